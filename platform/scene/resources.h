@@ -1,0 +1,74 @@
+#pragma once
+// Shared resources that components refer to: textures, sprites, materials, meshes.
+// They are plain data; the renderer uploads them to the GPU lazily and re-uploads
+// when `version` changes.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/math/vec.h"
+#include "platform/scene/rect_transform.h"
+
+namespace platform {
+
+struct Texture {
+    std::string name;
+    int width = 0, height = 0;
+    std::vector<uint8_t> pixels;  // RGBA8, rows from the top
+    bool smooth = true;           // linear filtering
+    uint32_t version = 1;         // bump after changing the pixels
+    mutable uint32_t gpuHandle = 0;
+    mutable uint32_t gpuVersion = 0;
+};
+
+struct Sprite {
+    std::string name;
+    std::shared_ptr<Texture> texture;
+    Rect rect;                        // pixels within the texture, y from the top
+    Vec2 pivot{0.5f, 0.5f};
+    float border[4] = {0, 0, 0, 0};   // 9-slice borders in pixels: left, bottom, right, top
+    float pixelsPerUnit = 100;
+
+    // Texture coordinates of the sprite's corners (u0, v0 top-left; u1, v1 bottom-right).
+    void uv(float& u0, float& v0, float& u1, float& v1) const {
+        const float tw = texture && texture->width ? static_cast<float>(texture->width) : 1.f;
+        const float th = texture && texture->height ? static_cast<float>(texture->height) : 1.f;
+        u0 = rect.x / tw;
+        v0 = rect.y / th;
+        u1 = (rect.x + rect.w) / tw;
+        v1 = (rect.y + rect.h) / th;
+    }
+};
+
+// What a material's shader does. The UI ones draw canvas graphics; the others are
+// lit or unlit 3D surfaces.
+enum class ShaderKind { UIDefault, UIGrey, Lit, Unlit, Additive };
+
+struct Material {
+    std::string name;
+    ShaderKind shader = ShaderKind::Lit;
+    Color color{1, 1, 1, 1};
+    std::shared_ptr<Texture> mainTexture;
+    Color emission{0, 0, 0, 1};
+    float metallic = 0.f;   // 0 matte lacquer .. 1 polished metal
+    float smoothness = 0.5f;
+
+    std::shared_ptr<Material> clone() const { return std::make_shared<Material>(*this); }
+};
+
+struct Mesh {
+    std::string name;
+    std::vector<Vec3> positions;
+    std::vector<Vec3> normals;
+    std::vector<Vec2> uvs;
+    std::vector<uint32_t> indices;  // triangles
+    Vec3 boundsMin{}, boundsMax{};
+    uint32_t version = 1;
+    mutable uint32_t gpuHandle = 0;
+    mutable uint32_t gpuVersion = 0;
+
+    void computeBounds();
+};
+
+}  // namespace platform

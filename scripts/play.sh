@@ -1,0 +1,8 @@
+#!/usr/bin/env bash
+# Builds the game and plays it. Extra arguments go to the game (see --help).
+set -euo pipefail
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+"$root/scripts/deps.sh"
+cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DSG_BUILD_TESTS=OFF -DSG_BUILD_BENCH=OFF >/dev/null
+cmake --build "$root/build" --target sanguo-dozer
+exec "$root/build/sanguo-dozer" "$@"

@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Builds and runs every test: the normal build with warnings as errors, the same
+# suite under AddressSanitizer and UndefinedBehaviorSanitizer, and the fuzz
+# targets for a bounded time.
+set -euo pipefail
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+"$root/scripts/deps.sh"
+jobs=$(nproc)
+
+stage() { echo; echo "==== $*"; }
+
+stage "build (warnings are errors)"
+cmake -S "$root" -B "$root/build-ci" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSG_WERROR=ON >/dev/null
+cmake --build "$root/build-ci" -j "$jobs"
+stage "tests"
+(cd "$root/build-ci" && ctest -j "$jobs" --output-on-failure --label-exclude soak)
+
+stage "build with sanitizers"
+cmake -S "$root" -B "$root/build-asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSG_WERROR=ON -DSG_SANITIZE=ON \
+      -DSG_BUILD_BENCH=OFF >/dev/null
+cmake --build "$root/build-asan" -j "$jobs"
+stage "tests under sanitizers"
+(cd "$root/build-asan" && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+   ctest -j "$jobs" --output-on-failure --label-exclude 'soak|nosan')
+
+if [ -f "$root/fuzz/CMakeLists.txt" ] && [ -n "$(ls "$root"/fuzz/*.cpp 2>/dev/null)" ]; then
+  stage "fuzz targets"
+  cmake -S "$root" -B "$root/build-fuzz" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSG_BUILD_FUZZ=ON \
+        -DSG_BUILD_TESTS=OFF -DSG_BUILD_BENCH=OFF -DSG_BUILD_ASSETS=OFF \
+        -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ >/dev/null
+  cmake --build "$root/build-fuzz" -j "$jobs" --target fuzz_all
+  "$root/fuzz/run.sh" "$root/build-fuzz" "${SG_FUZZ_SECONDS:-60}"
+fi
+stage "all tests passed"
