@@ -138,6 +138,7 @@ TEST(Scene, BehavioursRunOnlyWhileLive) {
     scene.updateBehaviours();
     EXPECT_EQ(b->updates, 2);
     root->setActive(true);
+    auto keep = b->shared_from_this();  // the node lets go of a destroyed component
     b->destroy();
     scene.updateBehaviours();
     EXPECT_EQ(b->updates, 2);
