@@ -149,7 +149,6 @@ void main() {
     }
     vec3 albedo = toLinear(base.rgb);
     vec3 n = normalize(vNormal);
-    if (!gl_FrontFacing) n = -n;
     vec3 v = normalize(uCameraPosition - vWorld);
     float smoothness = clamp(uSmoothness, 0.0, 1.0);
     float shininess = exp2(10.0 * smoothness + 1.0);
@@ -183,7 +182,8 @@ void main() {
     colour += diffuse * hemi;
     vec3 r = reflect(-v, n);
     vec3 envF = fresnel(f0, dot(n, v)) * mix(0.25, 1.0, smoothness);
-    colour += envF * sky(r) * ambient * 1.6;
+    vec3 keyColour = uDirCount > 0 ? uDirColor[0] : vec3(0.0);
+    colour += envF * sky(r) * (ambient * 2.5 + keyColour * 0.3);
     colour += toLinear(vEmission);
     fragColor = vec4(toDisplay(colour), base.a);
 }
