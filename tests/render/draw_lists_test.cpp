@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/scene/camera.h"
 #include "platform/scene/canvas.h"
 #include "platform/scene/image.h"
@@ -230,8 +232,11 @@ TEST_F(SceneLists, CoinsSharingMeshAndSurfaceAreOneBatchWhateverTheirOwnMaterial
     const SceneDrawList l = gather();
     ASSERT_EQ(l.opaque.size(), 1u);
     EXPECT_EQ(l.opaque[0].instances.size(), 2000u);
-    EXPECT_FLOAT_EQ(l.opaque[0].instances[0].color.g, 0.5f);
-    EXPECT_FLOAT_EQ(l.opaque[0].instances[1].color.g, 1.f);
+    const auto tinted = std::count_if(l.opaque[0].instances.begin(), l.opaque[0].instances.end(),
+                                      [](const MeshInstance& m) { return m.color.g == 0.5f; });
+    EXPECT_EQ(tinted, 667);  // each keeps its own colour
+    // Near to far from the camera at z = -10.
+    EXPECT_LE(l.opaque[0].instances.front().model[14], l.opaque[0].instances.back().model[14]);
     EXPECT_TRUE(l.hasCasters);
 }
 
