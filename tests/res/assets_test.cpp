@@ -115,7 +115,8 @@ TEST(Assets, TemplatesResolveSpritesAndMaterialsOfTheAssetsFolder) {
     auto t = platform::Template::parse(R"({"rect": {}, "components": [
         {"type": "Image", "sprite": "ui/钻石", "material": "UI-Grey", "nativeSize": true}]})",
                                        "Prefab/Gem.json");
-    auto img = t->instantiate()->getComponent<platform::Image>();
+    platform::NodePtr node = t->instantiate();
+    auto* img = node->getComponent<platform::Image>();
     EXPECT_EQ(img->sprite->name, "钻石");
     EXPECT_EQ(img->material->shader, platform::ShaderKind::UIGrey);
     EXPECT_EQ(img->node()->size(), (platform::Vec2{40, 30}));
