@@ -1,35 +1,28 @@
 #pragma once
-// The screen as the game sees it: its size in pixels and the orientation the game
-// asks for. The window backend (or the headless run's options) writes the size;
-// screen adaptation reads it every frame. An orientation request is passed to a
-// handler the window backend installs; without one it is only remembered.
-#include <functional>
-
+// The screen: its size in pixels and the orientation the game asked for. The
+// engine writes the size every frame (the window's drawable size, or the
+// simulated size of a headless run); screen adaptation reads it.
 namespace platform {
 
-enum class ScreenOrientation { Any, Portrait, Landscape };
+enum class Orientation { Any, Portrait, Landscape };
 
 class Screen {
 public:
     static int width() { return width_; }
     static int height() { return height_; }
-    // Called by the window backend whenever the drawable size changes, and by
-    // headless runs and tests to simulate a screen.
-    static void setSize(int width, int height);
-
-    // Asks for a fixed orientation (a phone turns its display; a desktop window
-    // may swap its width and height).
-    static void requestOrientation(ScreenOrientation orientation);
-    static ScreenOrientation requestedOrientation() { return requested_; }
-    static void setOrientationHandler(std::function<void(ScreenOrientation)> handler);
-
-    // Back to the default size, no request and no handler (tests start clean).
-    static void reset();
+    static void setSize(int w, int h) {
+        width_ = w;
+        height_ = h;
+    }
+    // The orientation last requested by the game; a windowed engine turns its
+    // window to match (a phone would lock its rotation).
+    static Orientation requestedOrientation() { return orientation_; }
+    static void requestOrientation(Orientation o) { orientation_ = o; }
 
 private:
     static inline int width_ = 540;
     static inline int height_ = 960;
-    static inline ScreenOrientation requested_ = ScreenOrientation::Any;
+    static inline Orientation orientation_ = Orientation::Any;
 };
 
 }  // namespace platform
