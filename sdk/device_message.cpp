@@ -5,7 +5,8 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 
-using nlohmann::json;
+// Ordered, so that an object sent as a field value keeps the host's field order.
+using json = nlohmann::ordered_json;
 
 namespace {
 
@@ -40,14 +41,11 @@ std::optional<std::string> asText(const json& v) {
     }
 }
 
-// A whole number in decimal: an optional sign and digits, within 32 bits.
+// A whole number in decimal: digits with an optional minus sign, within 32 bits.
 std::optional<int> wholeNumber(const std::string& text) {
-    std::string_view digits = text;
-    if (!digits.empty() && digits[0] == '+') digits.remove_prefix(1);
-    if (digits.empty() || digits[0] == '+') return std::nullopt;
     int value = 0;
-    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
-    if (error != std::errc() || end != digits.data() + digits.size()) return std::nullopt;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size()) return std::nullopt;
     return value;
 }
 
