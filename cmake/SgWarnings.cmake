@@ -1,6 +1,8 @@
-# Project-wide compiler settings: warnings, sanitizers.
-add_compile_options(-Wall -Wextra -Wpedantic -Wshadow=local -Wnon-virtual-dtor
-                    -Wno-missing-field-initializers)
+# Project-wide compiler settings: warnings, sanitizers. GCC and clang.
+add_compile_options(-Wall -Wextra -Wpedantic -Wnon-virtual-dtor -Wno-missing-field-initializers)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  add_compile_options(-Wshadow=local)
+endif()
 if(SG_WERROR)
   add_compile_options(-Werror)
 endif()
