@@ -1,6 +1,7 @@
 #include "tools/atlas/atlas.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -44,12 +45,24 @@ std::vector<Vars> rowsOf(const std::string& each, const json& entry, const std::
     } else if (each == "generals") {
         const auto descFile = artRoot / "generals.json";
         const json desc = std::filesystem::exists(descFile) ? readJson(descFile) : json::object();
+        const auto kingdomFile = artRoot / "kingdoms.json";
+        const json kingdoms = std::filesystem::exists(kingdomFile) ? readJson(kingdomFile) : json::object();
         std::string missing;
         for (const auto& g : t.generals) {
             Vars v{{"Name", g.name}, {"guojia", g.guojia}, {"ID", std::to_string(g.id)},
                    {"color", g.color >= 1 && g.color <= 6 ? rankColourNames()[static_cast<size_t>(g.color - 1)] : ""}};
             if (!desc.contains(g.name)) { missing += " " + g.name; continue; }
             for (auto& [k, val] : varsOf(desc[g.name], u8(descFile))) v[k] = val;
+            // The kingdom's colours, for backgrounds and banners.
+            if (!kingdoms.contains(g.guojia))
+                throw ToolError(u8(kingdomFile) + ": no description for the kingdom \"" + g.guojia + "\" of " + g.name);
+            const Vars kv = varsOf(kingdoms[g.guojia], u8(kingdomFile));
+            for (const char* k : {"main", "light", "dark", "char"}) {
+                auto it = kv.find(k);
+                if (it == kv.end()) throw ToolError(u8(kingdomFile) + ": the kingdom \"" + g.guojia + "\" needs \"" + k + "\"");
+                std::string key = std::string("kingdom") + static_cast<char>(std::toupper(k[0])) + (k + 1);
+                v[std::string(k) == "main" ? "kingdom" : key] = it->second;
+            }
             rows.push_back(std::move(v));
         }
         if (!missing.empty())
