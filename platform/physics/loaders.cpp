@@ -137,7 +137,7 @@ void loadHull(Node& node, const json& d, const TemplateContext& ctx) {
         if (!p.is_array()) ComponentLoaders::fail(ctx, "points must be a list of [x, y, z]");
         for (const json& v : p) points.push_back(vec3(v, "a point", ctx));
     } else {
-        std::shared_ptr<Mesh> mesh = ctx.mesh ? ctx.mesh(d["mesh"]) : nullptr;
+        std::shared_ptr<Mesh> mesh = ctx.mesh(d["mesh"]);
         if (!mesh) ComponentLoaders::fail(ctx, "ConvexHullCollider: the mesh cannot be made");
         points = mesh->positions;
     }
