@@ -122,7 +122,7 @@ TEST_F(ScrollRectTest, ButtonsInsideStillClickWhenNotDragged) {
 
 TEST(ScrollRectTemplate, LoadsFromJsonAndRejectsBadValues) {
     registerInputComponents();
-    TemplateContext ctx{"Collect.json", "Collect/scrollRect", {}, {}, {}};
+    TemplateContext ctx{"Collect.json", "Collect/scrollRect", nullptr, nullptr};
     auto node = Node::createUI("scrollRect", nullptr);
     auto content = Node::createUI("content", Node::createUI("viewport", node));
     (*ComponentLoaders::find("RectMask"))(*node, nlohmann::json::parse(R"({"padding": 4})"), ctx);
