@@ -15,6 +15,7 @@
 #include "platform/input/keys.h"
 #include "platform/render/renderer.h"
 #include "platform/render/window.h"
+#include "platform/res/template.h"
 #include "platform/scene/scene.h"
 
 namespace platform {
@@ -96,6 +97,7 @@ bool Engine::start() {
         Screen::setSize(window_->pixelWidth(), window_->pixelHeight());
     }
     if (options_.seed) Random::seed(*options_.seed);
+    registerBuiltinComponentLoaders();
     registerInputComponents();
     Frame::add(FramePhase::Input, kInputStep, [this] { pollWindow(); });
     Frame::add(FramePhase::UiEvents, kUiEventsStep, [] {
