@@ -31,6 +31,12 @@ struct UiMesh {
     void addRect(const Rect& r, float u0, float v0, float u1, float v1, Color c);
 };
 
+// One texture's share of a graphic's mesh.
+struct UiSubMesh {
+    std::shared_ptr<Texture> texture;
+    UiMesh mesh;
+};
+
 class Graphic : public Component {
 public:
     Color color{1, 1, 1, 1};
@@ -43,6 +49,10 @@ public:
     // Appends this graphic's quads in node-local space (colour not yet multiplied by
     // canvas group opacity; the renderer does that).
     virtual void populateMesh(UiMesh& mesh) const;
+    // A graphic drawn from several textures (a font of several pages) fills one
+    // sub-mesh per texture here and returns true; the others return false and are
+    // drawn from mainTexture() and populateMesh().
+    virtual bool populateSubMeshes(std::vector<UiSubMesh>& /*out*/) const { return false; }
     // Whether a node-local point hits this graphic for input.
     virtual bool hit(Vec2 local) const;
 };

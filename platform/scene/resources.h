@@ -12,7 +12,11 @@
 
 namespace platform {
 
+// A number unique to each resource object made in this run (identity keys of caches).
+uint64_t nextResourceId();
+
 struct Texture {
+    uint64_t id = nextResourceId();
     std::string name;
     int width = 0, height = 0;
     std::vector<uint8_t> pixels;  // RGBA8, rows from the top
@@ -22,7 +26,11 @@ struct Texture {
     mutable uint32_t gpuVersion = 0;
 };
 
+// The UI system's plain white texture (a graphic without a texture of its own).
+const std::shared_ptr<Texture>& whiteTexture();
+
 struct Sprite {
+    uint64_t id = nextResourceId();
     std::string name;
     std::shared_ptr<Texture> texture;
     Rect rect;                        // pixels within the texture, y from the top
@@ -39,6 +47,13 @@ struct Sprite {
         u1 = (rect.x + rect.w) / tw;
         v1 = (rect.y + rect.h) / th;
     }
+};
+
+// A text resource: the contents of one text file of a resource folder.
+struct TextAsset {
+    uint64_t id = nextResourceId();
+    std::string name;  // the file name without its extension
+    std::string text;
 };
 
 // What a material's shader does. The UI ones draw canvas graphics; the others are

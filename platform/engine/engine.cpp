@@ -1,0 +1,189 @@
+#include "platform/engine/engine.h"
+
+#include <chrono>
+#include <csignal>
+#include <stdexcept>
+#include <thread>
+
+#include "platform/core/application.h"
+#include "platform/core/frame.h"
+#include "platform/core/log.h"
+#include "platform/core/random.h"
+#include "platform/core/screen.h"
+#include "platform/input/event_system.h"
+#include "platform/input/input_components.h"
+#include "platform/input/keys.h"
+#include "platform/render/renderer.h"
+#include "platform/render/window.h"
+#include "platform/scene/scene.h"
+
+namespace platform {
+namespace {
+
+volatile std::sig_atomic_t gSignalled = 0;
+extern "C" void onSignal(int) { gSignalled = 1; }
+
+struct SignalGuard {
+    using Handler = void (*)(int);
+    Handler oldInt = SIG_DFL, oldTerm = SIG_DFL;
+    int users = 0;
+} gSignals;
+
+void installSignals() {
+    if (gSignals.users++ > 0) return;
+    gSignalled = 0;
+    gSignals.oldInt = std::signal(SIGINT, onSignal);
+    gSignals.oldTerm = std::signal(SIGTERM, onSignal);
+}
+
+void restoreSignals() {
+    if (gSignals.users == 0 || --gSignals.users > 0) return;
+    std::signal(SIGINT, gSignals.oldInt);
+    std::signal(SIGTERM, gSignals.oldTerm);
+}
+
+const char* const kInputStep = "engine window input";
+const char* const kUiEventsStep = "engine ui events";
+const char* const kRenderStep = "engine render";
+
+}  // namespace
+
+const char* quitReasonName(QuitReason r) {
+    switch (r) {
+        case QuitReason::FrameLimit: return "frame limit";
+        case QuitReason::WindowClosed: return "window closed";
+        case QuitReason::Signal: return "signal";
+        case QuitReason::Requested: return "quit requested";
+    }
+    return "?";
+}
+
+Engine::Engine(EngineOptions options) : options_(std::move(options)) {}
+
+Engine::~Engine() {
+    if (!started_) return;
+    Frame::remove(kInputStep);
+    Frame::remove(kUiEventsStep);
+    Frame::remove(kRenderStep);
+    renderer_.reset();  // needs the window's context
+    window_.reset();
+    restoreSignals();
+}
+
+bool Engine::start() {
+    if (started_) return true;
+    if (options_.headless && !options_.screenshot.empty()) {
+        error_ = "--screenshot needs a display with OpenGL; it cannot be used with --headless";
+        return false;
+    }
+    Screen::setSize(options_.width, options_.height);
+    if (!options_.headless) {
+        WindowOptions wo;
+        wo.title = options_.title;
+        wo.width = options_.width;
+        wo.height = options_.height;
+        wo.vsync = options_.vsync;
+        wo.msaa = options_.msaa;
+        window_ = Window::open(wo, error_);
+        if (!window_) return false;
+        try {
+            renderer_ = std::make_unique<Renderer>();
+        } catch (const std::exception& e) {
+            error_ = std::string("cannot draw: ") + e.what();
+            window_.reset();
+            return false;
+        }
+        Screen::setSize(window_->pixelWidth(), window_->pixelHeight());
+    }
+    if (options_.seed) Random::seed(*options_.seed);
+    registerInputComponents();
+    Frame::add(FramePhase::Input, kInputStep, [this] { pollWindow(); });
+    Frame::add(FramePhase::UiEvents, kUiEventsStep, [] {
+        EventSystem::current().process(Scene::current());
+        Keys::deliver();
+    });
+    if (renderer_)
+        Frame::add(FramePhase::Render, kRenderStep,
+                   [this] { renderer_->render(Scene::current(), Screen::width(), Screen::height()); });
+    installSignals();
+    Application::clearQuit();
+    started_ = true;
+    return true;
+}
+
+void Engine::pollWindow() {
+    if (!window_) return;
+    static thread_local std::vector<WindowEvent> events;
+    events.clear();
+    window_->pollEvents(events);
+    EventSystem& es = EventSystem::current();
+    for (const WindowEvent& e : events) {
+        switch (e.kind) {
+            case WindowEvent::Kind::Quit: windowClosed_ = true; break;
+            case WindowEvent::Kind::PointerDown: es.post({PointerAction::Down, e.pointerId, e.position}); break;
+            case WindowEvent::Kind::PointerMove: es.post({PointerAction::Move, e.pointerId, e.position}); break;
+            case WindowEvent::Kind::PointerUp: es.post({PointerAction::Up, e.pointerId, e.position}); break;
+            case WindowEvent::Kind::PointerCancel: es.post({PointerAction::Cancel, e.pointerId, e.position}); break;
+            case WindowEvent::Kind::Back: Keys::press(Key::Back); break;
+            case WindowEvent::Kind::Menu: Keys::press(Key::Menu); break;
+            case WindowEvent::Kind::Home: Keys::press(Key::Home); break;
+        }
+    }
+    // A game that locks its orientation gets a window turned to match.
+    const Orientation want = Screen::requestedOrientation();
+    int w = window_->pixelWidth(), h = window_->pixelHeight();
+    if ((want == Orientation::Portrait && w > h) || (want == Orientation::Landscape && h > w)) {
+        window_->setSize(h, w);
+        std::swap(w, h);
+    }
+    Screen::setSize(w, h);
+}
+
+bool Engine::pending(QuitReason& why) const {
+    if (gSignalled) why = QuitReason::Signal;
+    else if (windowClosed_) why = QuitReason::WindowClosed;
+    else if (Application::quitRequested()) why = QuitReason::Requested;
+    else return false;
+    return true;
+}
+
+int64_t Engine::run(int64_t frameLimit) {
+    if (!started_ && !start()) throw std::runtime_error(error_);
+    if (frameLimit < 0) frameLimit = options_.frames;
+    using Clock = std::chrono::steady_clock;
+    auto deadline = Clock::now();
+    int64_t ran = 0;
+    QuitReason why = QuitReason::FrameLimit;
+    while (frameLimit < 0 || ran < frameLimit) {
+        if (pending(why)) break;  // sets why
+        const auto begin = Clock::now();
+        Frame::run();
+        ++ran;
+        const auto worked = Clock::now();
+        frameTimes_.push_back(std::chrono::duration<float, std::milli>(worked - begin).count());
+        if (window_) {
+            window_->swap();
+            // Pace to the target rate even where swaps do not wait (no vsync, Xvfb).
+            const auto period = std::chrono::duration_cast<Clock::duration>(
+                std::chrono::duration<double>(1.0 / Application::targetFrameRate()));
+            deadline += period;
+            const auto now = Clock::now();
+            if (deadline > now) std::this_thread::sleep_until(deadline);
+            else if (now - deadline > period * 6) deadline = now;  // fell far behind: do not rush to catch up
+        }
+    }
+    if (!options_.screenshot.empty() && renderer_) {
+        // Draw the final state again into the back buffer and read it back.
+        renderer_->render(Scene::current(), Screen::width(), Screen::height());
+        std::string err;
+        screenshotWritten_ = renderer_->screenshot(options_.screenshot, &err);
+        if (!screenshotWritten_) {
+            error_ = "screenshot failed: " + err;
+            Log::error(error_);
+        }
+    }
+    if (onQuit_) onQuit_(why);
+    return ran;
+}
+
+}  // namespace platform

@@ -1,0 +1,140 @@
+#include "platform/render/gpu_cache.h"
+
+#include <atomic>
+#include <vector>
+
+#include "platform/render/shaders.h"
+
+namespace platform {
+namespace {
+
+uint32_t nextId() {
+    static std::atomic<uint32_t> id{0};
+    return ++id;
+}
+
+}  // namespace
+
+GpuCache::GpuCache() {
+    glGenTextures(1, &white_);
+    glBindTexture(GL_TEXTURE_2D, white_);
+    const uint8_t px[4] = {255, 255, 255, 255};
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, px);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+}
+
+GpuCache::~GpuCache() {
+    for (auto& [id, e] : textures_) glDeleteTextures(1, &e.handle);
+    for (auto& [id, e] : meshes_) {
+        glDeleteVertexArrays(1, &e.gpu.vao);
+        glDeleteBuffers(1, &e.gpu.vertices);
+        glDeleteBuffers(1, &e.gpu.indices);
+    }
+    glDeleteTextures(1, &white_);
+}
+
+void GpuCache::upload(const Texture& t, GLuint handle) {
+    glBindTexture(GL_TEXTURE_2D, handle);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    // Rows are stored from the top, so texture coordinate v = 0 is the top row,
+    // as sprites measure it.
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.width, t.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, t.pixels.data());
+    if (t.smooth) {
+        glGenerateMipmap(GL_TEXTURE_2D);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    } else {
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    }
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    t.gpuVersion = t.version;
+}
+
+GLuint GpuCache::texture(const std::shared_ptr<Texture>& t) {
+    // A texture with too few pixels for its size is drawn white rather than read past its end.
+    if (!t || t.get()->width <= 0 || t->height <= 0 ||
+        t->pixels.size() < static_cast<size_t>(t->width) * static_cast<size_t>(t->height) * 4)
+        return white_;
+    auto it = textures_.find(t->gpuHandle);
+    if (it == textures_.end() || it->second.source.lock() != t) {
+        t->gpuHandle = nextId();
+        TextureEntry e{t, 0};
+        glGenTextures(1, &e.handle);
+        it = textures_.emplace(t->gpuHandle, e).first;
+        upload(*t, e.handle);
+    } else if (t->gpuVersion != t->version) {
+        upload(*t, it->second.handle);
+    }
+    return it->second.handle;
+}
+
+void GpuCache::upload(const Mesh& m, GpuMesh& gpu) {
+    // Interleaved position, normal, uv; missing normals point up, missing uvs are 0.
+    std::vector<float> data;
+    data.reserve(m.positions.size() * 8);
+    for (size_t i = 0; i < m.positions.size(); ++i) {
+        const Vec3 p = m.positions[i];
+        const Vec3 n = i < m.normals.size() ? m.normals[i] : Vec3{0, 1, 0};
+        const Vec2 uv = i < m.uvs.size() ? m.uvs[i] : Vec2{};
+        data.insert(data.end(), {p.x, p.y, p.z, n.x, n.y, n.z, uv.x, uv.y});
+    }
+    // Indices past the vertices would read outside the buffer: they are dropped.
+    std::vector<uint32_t> idx;
+    idx.reserve(m.indices.size());
+    for (size_t i = 0; i + 2 < m.indices.size(); i += 3)
+        if (m.indices[i] < m.positions.size() && m.indices[i + 1] < m.positions.size() &&
+            m.indices[i + 2] < m.positions.size())
+            idx.insert(idx.end(), {m.indices[i], m.indices[i + 1], m.indices[i + 2]});
+    glBindVertexArray(gpu.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, gpu.vertices);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data(), GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.indices);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * sizeof(uint32_t)), idx.data(),
+                 GL_STATIC_DRAW);
+    const GLsizei stride = 8 * sizeof(float);
+    glEnableVertexAttribArray(shaders::aPosition);
+    glVertexAttribPointer(shaders::aPosition, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
+    glEnableVertexAttribArray(shaders::aNormal);
+    glVertexAttribPointer(shaders::aNormal, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(3 * sizeof(float)));
+    glEnableVertexAttribArray(shaders::aUv);
+    glVertexAttribPointer(shaders::aUv, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(6 * sizeof(float)));
+    glBindVertexArray(0);
+    gpu.indexCount = static_cast<GLsizei>(idx.size());
+    m.gpuVersion = m.version;
+}
+
+const GpuMesh& GpuCache::mesh(const std::shared_ptr<Mesh>& m) {
+    auto it = meshes_.find(m->gpuHandle);
+    if (it == meshes_.end() || it->second.source.lock() != m) {
+        m->gpuHandle = nextId();
+        MeshEntry e{m, {}};
+        glGenVertexArrays(1, &e.gpu.vao);
+        glGenBuffers(1, &e.gpu.vertices);
+        glGenBuffers(1, &e.gpu.indices);
+        it = meshes_.emplace(m->gpuHandle, e).first;
+        upload(*m, it->second.gpu);
+    } else if (m->gpuVersion != m->version) {
+        upload(*m, it->second.gpu);
+    }
+    return it->second.gpu;
+}
+
+void GpuCache::sweep() {
+    std::erase_if(textures_, [](auto& kv) {
+        if (!kv.second.source.expired()) return false;
+        glDeleteTextures(1, &kv.second.handle);
+        return true;
+    });
+    std::erase_if(meshes_, [](auto& kv) {
+        if (!kv.second.source.expired()) return false;
+        glDeleteVertexArrays(1, &kv.second.gpu.vao);
+        glDeleteBuffers(1, &kv.second.gpu.vertices);
+        glDeleteBuffers(1, &kv.second.gpu.indices);
+        return true;
+    });
+}
+
+}  // namespace platform

@@ -1,0 +1,52 @@
+#pragma once
+// GPU copies of textures and meshes, uploaded on first use and again when the
+// resource's version changes. A resource remembers its entry's id in gpuHandle;
+// ids are never reused, so a resource seen by an earlier renderer is simply
+// uploaded again. Entries whose resource is gone are freed by sweep().
+#include <memory>
+#include <unordered_map>
+
+#include "platform/render/gl.h"
+#include "platform/scene/resources.h"
+
+namespace platform {
+
+struct GpuMesh {
+    GLuint vao = 0, vertices = 0, indices = 0;
+    GLsizei indexCount = 0;
+};
+
+class GpuCache {
+public:
+    GpuCache();
+    ~GpuCache();
+    GpuCache(const GpuCache&) = delete;
+    GpuCache& operator=(const GpuCache&) = delete;
+
+    // The texture object; the plain white texture for null or empty textures.
+    GLuint texture(const std::shared_ptr<Texture>& t);
+    GLuint white() const { return white_; }
+    // The mesh's vertex array (positions, normals, uvs, indices bound; the
+    // per-instance attributes are pointed by the caller).
+    const GpuMesh& mesh(const std::shared_ptr<Mesh>& m);
+    // Frees the entries of resources that no longer exist.
+    void sweep();
+
+private:
+    struct TextureEntry {
+        std::weak_ptr<Texture> source;
+        GLuint handle = 0;
+    };
+    struct MeshEntry {
+        std::weak_ptr<Mesh> source;
+        GpuMesh gpu;
+    };
+    void upload(const Texture& t, GLuint handle);
+    void upload(const Mesh& m, GpuMesh& gpu);
+
+    std::unordered_map<uint32_t, TextureEntry> textures_;
+    std::unordered_map<uint32_t, MeshEntry> meshes_;
+    GLuint white_ = 0;
+};
+
+}  // namespace platform

@@ -1,0 +1,162 @@
+#include "platform/render/window.h"
+
+#include <SDL.h>
+
+#include <cstdlib>
+#include <unordered_map>
+
+namespace platform {
+
+struct Window::Impl {
+    SDL_Window* window = nullptr;
+    SDL_GLContext context = nullptr;
+    std::unordered_map<SDL_FingerID, int> fingers;  // SDL finger → our pointer id
+    int nextFinger = 1;
+
+    ~Impl() {
+        if (context) SDL_GL_DeleteContext(context);
+        if (window) SDL_DestroyWindow(window);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+};
+
+std::string missingDisplayReason() {
+    const char* x = std::getenv("DISPLAY");
+    const char* w = std::getenv("WAYLAND_DISPLAY");
+    if ((x && *x) || (w && *w)) return "";
+    return "no display: neither DISPLAY nor WAYLAND_DISPLAY is set (run under Xvfb, e.g. xvfb-run, or use --headless)";
+}
+
+Window::Window(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+Window::~Window() = default;
+
+std::unique_ptr<Window> Window::open(const WindowOptions& o, std::string& error) {
+    if (std::string why = missingDisplayReason(); !why.empty()) {
+        error = why;
+        return nullptr;
+    }
+    // Touch and mouse arrive as their own events; no synthesised duplicates.
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // the engine handles SIGINT and SIGTERM
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        error = std::string("cannot open the display: ") + SDL_GetError() +
+                " (run under Xvfb, e.g. xvfb-run, or use --headless)";
+        return nullptr;
+    }
+    auto impl = std::make_unique<Impl>();
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (o.resizable) flags |= SDL_WINDOW_RESIZABLE;
+    flags |= o.visible ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN;
+    for (int samples : {o.msaa, 0}) {
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+        SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+        SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 0 ? 1 : 0);
+        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples > 0 ? samples : 0);
+        impl->window = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width,
+                                        o.height, flags);
+        if (impl->window) {
+            impl->context = SDL_GL_CreateContext(impl->window);
+            if (impl->context) break;
+            SDL_DestroyWindow(impl->window);
+            impl->window = nullptr;
+        }
+        if (samples == 0) break;
+    }
+    if (!impl->window || !impl->context) {
+        error = std::string("cannot create a window with an OpenGL 3.3 core context: ") + SDL_GetError();
+        return nullptr;
+    }
+    SDL_GL_MakeCurrent(impl->window, impl->context);
+    std::unique_ptr<Window> w(new Window(std::move(impl)));
+    w->vsync_ = o.vsync && SDL_GL_SetSwapInterval(1) == 0;
+    if (!w->vsync_) SDL_GL_SetSwapInterval(0);
+    return w;
+}
+
+int Window::pixelWidth() const {
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(impl_->window, &w, &h);
+    return w;
+}
+
+int Window::pixelHeight() const {
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(impl_->window, &w, &h);
+    return h;
+}
+
+void Window::setSize(int width, int height) { SDL_SetWindowSize(impl_->window, width, height); }
+
+void Window::swap() { SDL_GL_SwapWindow(impl_->window); }
+
+void Window::pollEvents(std::vector<WindowEvent>& out) {
+    int ww = 0, wh = 0, pw = 0, ph = 0;
+    SDL_GetWindowSize(impl_->window, &ww, &wh);
+    SDL_GL_GetDrawableSize(impl_->window, &pw, &ph);
+    // Window coordinates (top-left origin, logical) to drawable pixels (bottom-left).
+    const float sx = ww > 0 ? static_cast<float>(pw) / static_cast<float>(ww) : 1.f;
+    const float sy = wh > 0 ? static_cast<float>(ph) / static_cast<float>(wh) : 1.f;
+    auto mouse = [&](int x, int y) { return Vec2{static_cast<float>(x) * sx, static_cast<float>(ph) - static_cast<float>(y) * sy}; };
+    auto touch = [&](float x, float y) { return Vec2{x * static_cast<float>(pw), (1.f - y) * static_cast<float>(ph)}; };
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+            case SDL_QUIT:
+                out.push_back({WindowEvent::Kind::Quit});
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEBUTTONUP:
+                if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+                out.push_back({e.type == SDL_MOUSEBUTTONDOWN ? WindowEvent::Kind::PointerDown : WindowEvent::Kind::PointerUp,
+                               0, mouse(e.button.x, e.button.y)});
+                break;
+            case SDL_MOUSEMOTION:
+                if (e.motion.which == SDL_TOUCH_MOUSEID) break;
+                out.push_back({WindowEvent::Kind::PointerMove, 0, mouse(e.motion.x, e.motion.y)});
+                break;
+            case SDL_FINGERDOWN: {
+                const int id = impl_->nextFinger++;
+                impl_->fingers[e.tfinger.fingerId] = id;
+                out.push_back({WindowEvent::Kind::PointerDown, id, touch(e.tfinger.x, e.tfinger.y)});
+                break;
+            }
+            case SDL_FINGERMOTION:
+            case SDL_FINGERUP: {
+                auto it = impl_->fingers.find(e.tfinger.fingerId);
+                if (it == impl_->fingers.end()) break;
+                const bool up = e.type == SDL_FINGERUP;
+                out.push_back({up ? WindowEvent::Kind::PointerUp : WindowEvent::Kind::PointerMove, it->second,
+                               touch(e.tfinger.x, e.tfinger.y)});
+                if (up) impl_->fingers.erase(it);
+                break;
+            }
+            case SDL_KEYDOWN: {
+                if (e.key.repeat) break;
+                const SDL_Scancode sc = e.key.keysym.scancode;
+                if (sc == SDL_SCANCODE_ESCAPE || sc == SDL_SCANCODE_AC_BACK)
+                    out.push_back({WindowEvent::Kind::Back});
+                else if (sc == SDL_SCANCODE_F1 || sc == SDL_SCANCODE_MENU)
+                    out.push_back({WindowEvent::Kind::Menu});
+                else if (sc == SDL_SCANCODE_F2 || sc == SDL_SCANCODE_AC_HOME)
+                    out.push_back({WindowEvent::Kind::Home});
+                break;
+            }
+            case SDL_WINDOWEVENT:
+                // A window that loses focus mid-press never sees the release.
+                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+                    if (SDL_GetMouseState(nullptr, nullptr) == 0) break;
+                    out.push_back({WindowEvent::Kind::PointerCancel, 0, {}});
+                }
+                break;
+            default:
+                break;
+        }
+    }
+}
+
+}  // namespace platform
