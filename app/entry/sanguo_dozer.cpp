@@ -9,7 +9,7 @@
 #include "platform/core/frame.h"
 #include "platform/scene/canvas.h"
 #include "platform/scene/scene.h"
-#include "sdk/nubo_sdk_callback.h"
+#include "platform/core/application.h"
 #include "sdk/sdk_variant.h"
 
 using platform::Node;
@@ -61,10 +61,8 @@ int main(int argc, char** argv) {
     Scene::current().addRoot(Node::create("Sdk"));
     canvas->addComponent<Main>();
 
-    bool quit = false;
-    NuboSdkCallback::quitApplication = [&quit] { quit = true; };
     int ran = 0;
-    for (; ran < frames && !quit; ++ran) platform::Frame::run();
+    for (; ran < frames && !platform::Application::quitRequested(); ++ran) platform::Frame::run();
     std::printf("sanguo-dozer: ran the frame loop headless for %d frames (the board and screens are not built yet)\n",
                 ran);
     Scene::current().clear();
