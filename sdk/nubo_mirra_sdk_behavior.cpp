@@ -2,12 +2,14 @@
 
 #include <utility>
 
+#include "platform/core/frame.h"
 #include "platform/core/log.h"
+#include "platform/input/keys.h"
 #include "platform/scene/node.h"
-#include "sdk/device_keys.h"
 #include "sdk/device_message.h"
 #include "sdk/sdk_variant.h"
 
+using platform::Key;
 using platform::Log;
 
 namespace {
@@ -19,10 +21,10 @@ void answer(const Callback& stored, const std::string& text) {
     if (Callback copy = stored) copy(text);
 }
 
-std::optional<DeviceKey> deviceKey(const std::string& code) {
-    if (code == "0") return DeviceKey::Back;
-    if (code == "1") return DeviceKey::Menu;
-    if (code == "2") return DeviceKey::Home;
+std::optional<Key> deviceKey(const std::string& code) {
+    if (code == "0") return Key::Back;
+    if (code == "1") return Key::Menu;
+    if (code == "2") return Key::Home;
     return std::nullopt;
 }
 
@@ -32,7 +34,20 @@ NuboMirraSdkBehavior::NuboMirraSdkBehavior() : mirrasdk(SdkVariant::create()) {}
 
 NuboMirraSdkBehavior::NuboMirraSdkBehavior(std::unique_ptr<MirraSdk> facade) : mirrasdk(std::move(facade)) {}
 
-NuboMirraSdkBehavior::~NuboMirraSdkBehavior() = default;
+NuboMirraSdkBehavior::~NuboMirraSdkBehavior() { platform::Keys::off(keyListener_); }
+
+void NuboMirraSdkBehavior::onAttach() {
+    Behaviour::onAttach();
+    // Key presses are delivered before the behaviours run; update() looks at the
+    // ones of its own frame.
+    keyListener_ = platform::Keys::on(
+        [this](Key key) { pressedInFrame_[static_cast<size_t>(key)] = platform::Time::frameCount; });
+}
+
+void NuboMirraSdkBehavior::onDestroy() {
+    platform::Keys::off(keyListener_);
+    keyListener_ = 0;
+}
 
 void NuboMirraSdkBehavior::setName(const std::string& name) {
     if (node()) node()->setName(name);
@@ -71,7 +86,7 @@ void NuboMirraSdkBehavior::callFormDevice(const std::string& json) {
             const std::string* key = need("key");
             const std::string* eventId = need("eventId");
             if (!key || !eventId) break;
-            if (std::optional<DeviceKey> k = deviceKey(*key); k && callback) callback->keyEventResponse(*k, *eventId);
+            if (std::optional<Key> k = deviceKey(*key); k && callback) callback->keyEventResponse(*k, *eventId);
             break;
         }
         case MirraSDKType::SHOWREWARDAD:
@@ -88,15 +103,15 @@ void NuboMirraSdkBehavior::initPlugin(const std::string& json) {
 
 void NuboMirraSdkBehavior::update() {
     struct Check {
-        DeviceKey key;
+        Key key;
         const char* log;
         const char* code;
     };
-    static constexpr Check checks[] = {{DeviceKey::Back, " Back Key GetKeyDown", "0"},
-                                       {DeviceKey::Menu, " Menu Key GetKeyDown", "1"},
-                                       {DeviceKey::Home, " Home Key GetKeyDown", "2"}};
+    static constexpr Check checks[] = {{Key::Back, " Back Key GetKeyDown", "0"},
+                                       {Key::Menu, " Menu Key GetKeyDown", "1"},
+                                       {Key::Home, " Home Key GetKeyDown", "2"}};
     for (const Check& c : checks) {
-        if (!DeviceKeys::pressedThisFrame(c.key)) continue;
+        if (pressedInFrame_[static_cast<size_t>(c.key)] != platform::Time::frameCount) continue;
         Log::info(c.log);
         mirrasdk->getKeyDownEventId(c.code);
     }

@@ -3,6 +3,8 @@
 // takes the host's messages (callFormDevice, initPlugin), answers the waiting
 // login and rewarded-video callbacks, tells the listener the rest, and reports
 // the device's back, menu and home keys to the host every frame.
+#include <array>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -33,4 +35,13 @@ public:
 
     void update() override;
     bool receiveHostMessage(std::string_view method, const std::string& text) override;
+
+protected:
+    void onAttach() override;
+    void onDestroy() override;
+
+private:
+    int keyListener_ = 0;
+    // The frame of each device key's last press (back, menu, home).
+    std::array<int64_t, 3> pressedInFrame_ = {-1, -1, -1};
 };

@@ -6,7 +6,7 @@
 #include "platform/core/log.h"
 #include "platform/host/host_messages.h"
 #include "platform/scene/scene.h"
-#include "sdk/device_keys.h"
+#include "platform/input/keys.h"
 #include "sdk/nubo_mirra_sdk_null.h"
 #include "sdk/sdk_variant.h"
 #include "tests/sdk/host_answers.h"
@@ -32,7 +32,7 @@ struct BehaviourTest : ::testing::Test {
         Scene::current().clear();
         Frame::reset();
         HostMessages::reset();
-        DeviceKeys::reset();
+        platform::Keys::reset();
         Log::setSink([this](LogLevel level, std::string_view m) { logs.emplace_back(level, std::string(m)); });
         auto root = Node::create("GameObject");
         Scene::current().addRoot(root);
@@ -125,12 +125,15 @@ TEST_F(BehaviourTest, HostMessagesReachTheBehaviourByTheNameItWasGiven) {
 }
 
 TEST_F(BehaviourTest, DeviceKeysPressedThisFrameGoToTheHostInOrder) {
+    using platform::Key;
+    using platform::Keys;
+    Frame::add(platform::FramePhase::UiEvents, "keys", &Keys::deliver);  // as the engine does
     Frame::run();  // starts the behaviour
     facade->requests.clear();
     logs.clear();
-    DeviceKeys::press(DeviceKey::Home);
-    DeviceKeys::press(DeviceKey::Back);
-    DeviceKeys::press(DeviceKey::Menu);
+    Keys::press(Key::Home);
+    Keys::press(Key::Back);
+    Keys::press(Key::Menu);
     Frame::run();
     EXPECT_EQ(facade->requests,
               (std::vector<std::string>{"getKeyDownEventId(0)", "getKeyDownEventId(1)", "getKeyDownEventId(2)"}));
@@ -141,9 +144,14 @@ TEST_F(BehaviourTest, DeviceKeysPressedThisFrameGoToTheHostInOrder) {
     facade->requests.clear();
     Frame::run();
     EXPECT_TRUE(facade->requests.empty());
-    DeviceKeys::press(DeviceKey::Back);
+    Keys::press(Key::Back);
     Frame::run();
     EXPECT_EQ(facade->requests, (std::vector<std::string>{"getKeyDownEventId(0)"}));
+    // A destroyed behaviour listens no more (its listener would write into freed
+    // memory, which the sanitizer build reports).
+    sdk->node()->destroy();
+    Keys::press(Key::Back);
+    Frame::run();
 }
 
 TEST(SdkVariantTest, WithoutAHostTheVariantWithoutAHostAnswersAtOnce) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/core/application.h"
 #include "platform/core/log.h"
 
 using platform::Log;
@@ -22,11 +23,11 @@ TEST(NuboSdkCallbackTest, EveryReportIsLogged) {
          {{W, "Test NuboSdkCallback logout logout uid = u sid = s param = p"}}},
         {"initPlugin", [](NuboSdkCallback& c) { c.initPlugin("{}"); }, {{W, "Test NuboSdkCallback initPlugin = {}"}}},
         {"share", [](NuboSdkCallback& c) { c.wxShare("ok"); }, {{I, "wxShare: ok"}}},
-        {"back", [](NuboSdkCallback& c) { c.keyEventResponse(DeviceKey::Back, "7"); },
+        {"back", [](NuboSdkCallback& c) { c.keyEventResponse(platform::Key::Back, "7"); },
          {{I, "keyEventResponse : Escape eventId: 7"}, {I, "back key  Response : Escape eventId: 7"}}},
-        {"menu", [](NuboSdkCallback& c) { c.keyEventResponse(DeviceKey::Menu, "8"); },
+        {"menu", [](NuboSdkCallback& c) { c.keyEventResponse(platform::Key::Menu, "8"); },
          {{I, "keyEventResponse : Menu eventId: 8"}, {I, "Menu key  Response : Menu eventId: 8"}}},
-        {"home", [](NuboSdkCallback& c) { c.keyEventResponse(DeviceKey::Home, "9"); },
+        {"home", [](NuboSdkCallback& c) { c.keyEventResponse(platform::Key::Home, "9"); },
          {{I, "keyEventResponse : Home eventId: 9"}, {I, "Home key  Response : Home eventId: 9"}}},
         {"reward", [](NuboSdkCallback& c) { c.rewardAdClose("{}"); }, {{I, "rewardAdClose json = {}"}}},
     };
@@ -40,10 +41,9 @@ TEST(NuboSdkCallbackTest, EveryReportIsLogged) {
     }
 }
 
-TEST(NuboSdkCallbackTest, QuitGameEndsTheApplicationThroughTheShell) {
-    int quits = 0;
-    NuboSdkCallback::quitApplication = [&] { ++quits; };
+TEST(NuboSdkCallbackTest, QuitGameAsksTheApplicationToQuit) {
+    platform::Application::clearQuit();
     NuboSdkCallback().QuitGame();
-    NuboSdkCallback::quitApplication = nullptr;
-    EXPECT_EQ(quits, 1);
+    EXPECT_TRUE(platform::Application::quitRequested());
+    platform::Application::clearQuit();
 }

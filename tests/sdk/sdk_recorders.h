@@ -6,6 +6,7 @@
 
 #include "sdk/imirra_sdk_callback.h"
 #include "sdk/mirra_sdk.h"
+#include "sdk/nubo_sdk_callback.h"
 
 using Effects = std::vector<std::string>;
 
@@ -20,8 +21,8 @@ struct RecordingListener : IMirraSdkCallback {
     }
     void initPlugin(const std::string& json) override { effects.push_back("initPlugin(" + json + ")"); }
     void wxShare(const std::string& ok) override { effects.push_back("wxShare(" + ok + ")"); }
-    void keyEventResponse(DeviceKey key, const std::string& eventId) override {
-        effects.push_back("key(" + std::string(keyCodeName(key)) + "," + eventId + ")");
+    void keyEventResponse(platform::Key key, const std::string& eventId) override {
+        effects.push_back("key(" + std::string(NuboSdkCallback::keyCodeName(key)) + "," + eventId + ")");
     }
 };
 
