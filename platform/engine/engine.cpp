@@ -126,6 +126,7 @@ void Engine::pollWindow() {
             case WindowEvent::Kind::PointerMove: es.post({PointerAction::Move, e.pointerId, e.position}); break;
             case WindowEvent::Kind::PointerUp: es.post({PointerAction::Up, e.pointerId, e.position}); break;
             case WindowEvent::Kind::PointerCancel: es.post({PointerAction::Cancel, e.pointerId, e.position}); break;
+            case WindowEvent::Kind::Scroll: es.post({PointerAction::Scroll, e.pointerId, e.position, e.delta}); break;
             case WindowEvent::Kind::Back: Keys::press(Key::Back); break;
             case WindowEvent::Kind::Menu: Keys::press(Key::Menu); break;
             case WindowEvent::Kind::Home: Keys::press(Key::Home); break;
