@@ -190,7 +190,8 @@ TEST(Determinism, RebuildGivesTheSameBytes) {
         std::string line;
         while (std::getline(lines, line)) {
             if (line.empty()) continue;
-            std::string cmd;
+            // Sanitizer builds: the SVG text layout libraries keep process-long caches.
+            std::string cmd = "ASAN_OPTIONS=detect_leaks=0";
             std::istringstream fields(line);
             std::string arg;
             while (std::getline(fields, arg, '\t')) {
