@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "platform/audio/audio_clip.h"
-#include "tests/audio/wav_builder.h"
+#include "tests/support/wav_builder.h"
 
 using platform::AudioClip;
 using platform::decodeWav;

@@ -110,6 +110,23 @@ TEST_F(ScrollRectTest, NormalizedPositionMapsTheScrollRange) {
     EXPECT_NEAR(y(), 0, 0.5f);
 }
 
+TEST_F(ScrollRectTest, TheWheelScrollsWithinTheRange) {
+    struct Step {
+        float wheel;  // pixels, positive away from the player
+        float expected;
+    };
+    const Step steps[] = {{-300, 300}, {-1000, 700}, {100, 600}, {5000, 0}};
+    for (const Step& s : steps) {
+        EventSystem::current().post({PointerAction::Scroll, 0, at(0, 0), {0, s.wheel}});
+        frames(1);
+        EXPECT_NEAR(y(), s.expected, 0.01f) << s.wheel;
+    }
+    // Over something else nothing scrolls.
+    EventSystem::current().post({PointerAction::Scroll, 0, at(250, 0), {0, -300}});
+    frames(1);
+    EXPECT_NEAR(y(), 0, 0.01f);
+}
+
 TEST_F(ScrollRectTest, ButtonsInsideStillClickWhenNotDragged) {
     auto item = box("item", content, 0, 450, 100, 50);  // 50 below the content's top
     item->addComponent<ClickOnly>(&log);

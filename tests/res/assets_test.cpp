@@ -5,29 +5,12 @@
 #include "platform/core/log.h"
 #include "platform/res/template.h"
 #include "platform/scene/image.h"
-#include "tests/res/assets_folder.h"
+#include "tests/support/assets_folder.h"
+#include "tests/support/log_capture.h"
 
 using platform::Assets;
 
-namespace {
-
-// Collects the log's error messages while it lives.
-struct ErrorLog {
-    std::vector<std::string> errors;
-    ErrorLog() {
-        platform::Log::setSink([this](platform::LogLevel l, std::string_view m) {
-            if (l == platform::LogLevel::Error) errors.emplace_back(m);
-        });
-    }
-    ~ErrorLog() { platform::Log::setSink(nullptr); }
-    bool has(const std::string& part) const {
-        for (const auto& e : errors)
-            if (e.find(part) != std::string::npos) return true;
-        return false;
-    }
-};
-
-}  // namespace
+using ErrorLog = LogCapture;
 
 TEST(Assets, SpritesOfAnAtlasFolderByGroupOrFolder) {
     AssetsFolder dir;

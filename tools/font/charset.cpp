@@ -46,6 +46,14 @@ void unescape(std::string_view s, size_t& i, std::string& out) {
     }
 }
 
+// Whether the quote at s[i] sits inside a number (a digit separator): the
+// token before it starts with a digit.
+bool inNumber(std::string_view s, size_t i) {
+    size_t k = i;
+    while (k > 0 && (std::isalnum(static_cast<unsigned char>(s[k - 1])) || s[k - 1] == '\'' || s[k - 1] == '.')) --k;
+    return k < i && std::isdigit(static_cast<unsigned char>(s[k]));
+}
+
 }  // namespace
 
 std::vector<std::string> cppStringLiterals(std::string_view s) {
@@ -58,9 +66,10 @@ std::vector<std::string> cppStringLiterals(std::string_view s) {
         } else if (c == '/' && i + 1 < s.size() && s[i + 1] == '*') {
             const size_t e = s.find("*/", i + 2);
             i = e == std::string_view::npos ? s.size() : e + 2;
+        } else if (c == '\'' && inNumber(s, i)) {
+            ++i;  // a digit separator: 1'000
         } else if (c == '\'') {
-            // A character literal, or a digit separator (1'000) which is harmless to skip too.
-            ++i;
+            ++i;  // a character literal
             while (i < s.size() && s[i] != '\'' && s[i] != '\n') i += s[i] == '\\' ? 2 : 1;
             ++i;
         } else if (c == 'R' && i + 1 < s.size() && s[i + 1] == '"' &&

@@ -58,6 +58,10 @@ struct Png {
     // A pixel by screen position (origin bottom-left, as the UI measures).
     Color at(float sx, float sy) const {
         const int x = static_cast<int>(sx), y = h - 1 - static_cast<int>(sy);
+        if (x < 0 || y < 0 || x >= w || y >= h) {
+            ADD_FAILURE() << "pixel (" << sx << ", " << sy << ") is off the picture";
+            return {-1, -1, -1, -1};
+        }
         const unsigned char* p = px.get() + (static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 4;
         return {p[0] / 255.f, p[1] / 255.f, p[2] / 255.f, p[3] / 255.f};
     }
@@ -146,7 +150,7 @@ TEST_F(RenderScene, DrawsLitMeshShadowsAndEveryKindOfUiGraphic) {
     gold->metallic = 1;
     gold->smoothness = 0.75f;
     auto ball = Node::create("ball", world);
-    ball->setLocalPosition({-1.2f, 0.7f, 0});
+    ball->setLocalPosition({-0.8f, 0.7f, 0});
     ball->addComponent<MeshRenderer>(Primitives::sphere(0.7f, 48, 24), gold);
     auto coin = Primitives::cylinder(0.4f, 0.12f, 40);
     for (int i = 0; i < 6; ++i) {
@@ -187,7 +191,7 @@ TEST_F(RenderScene, DrawsLitMeshShadowsAndEveryKindOfUiGraphic) {
     text->color = {1, 1, 0.6f, 1};
 
     // A masked viewport whose content hangs out below it.
-    auto viewport = uiImage("viewport", canvas, {0, -420}, {300, 120}, {0.1f, 0.1f, 0.1f, 1});
+    auto viewport = uiImage("viewport", canvas, {0, -300}, {300, 120}, {0.1f, 0.1f, 0.1f, 1});
     viewport->addComponent<RectMask>();
     auto content = uiImage("content", viewport, {0, -60}, {200, 300}, {1, 0.5f, 0, 1});
 

@@ -11,6 +11,11 @@
 #include "tools/common/files.h"
 
 namespace fs = std::filesystem;
+
+// SVG text is laid out by Pango and fontconfig, which keep their caches for
+// the life of the process; the leak checker of sanitizer builds would take
+// those for leaks of ours.
+extern "C" const char* __asan_default_options() { return "detect_leaks=0"; }
 using namespace tools;
 
 int main(int argc, char** argv) {

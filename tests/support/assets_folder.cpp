@@ -1,4 +1,4 @@
-#include "tests/res/assets_folder.h"
+#include "tests/support/assets_folder.h"
 
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #define STBI_WRITE_NO_STDIO
