@@ -96,6 +96,12 @@ SpriteFolder loadSpriteFolder(std::string_view folder) {
         }
         pages.push_back(std::move(t));
     }
+    // Texture pixels per 100 design units, for the whole folder or per sprite.
+    float folderUnits = 100.f;
+    if (auto it = j.find("pixelsPerUnit"); it != j.end()) {
+        if (number(*it) && it->get<float>() > 0) folderUnits = it->get<float>();
+        else Log::error(file + ": pixelsPerUnit: expected a positive number\n");
+    }
     size_t index = 0;
     for (const auto& s : j["sprites"]) {
         const std::string where = file + ": sprite " + std::to_string(index++) + ": ";
@@ -129,6 +135,11 @@ SpriteFolder loadSpriteFolder(std::string_view folder) {
             sp->rect.y + sp->rect.h > static_cast<float>(t.height)) {
             Log::error(where + name + ": rectangle lies outside its page\n");
             continue;
+        }
+        sp->pixelsPerUnit = folderUnits;
+        if (const auto* u = field("pixelsPerUnit")) {
+            if (number(*u) && u->get<float>() > 0) sp->pixelsPerUnit = u->get<float>();
+            else Log::error(where + name + ": pixelsPerUnit: expected a positive number\n");
         }
         if (const auto* pv = field("pivot")) {
             if (pv->is_array() && pv->size() == 2 && number((*pv)[0]) && number((*pv)[1]))

@@ -36,7 +36,15 @@ struct Sprite {
     Rect rect;                        // pixels within the texture, y from the top
     Vec2 pivot{0.5f, 0.5f};
     float border[4] = {0, 0, 0, 0};   // 9-slice borders in pixels: left, bottom, right, top
+    // Texture pixels per 100 design units: art drawn at twice the design size has
+    // 200, so that its natural size stays the same on screen.
     float pixelsPerUnit = 100;
+
+    // The natural size in design units.
+    Vec2 size() const {
+        const float k = pixelsPerUnit > 0 ? 100.f / pixelsPerUnit : 1.f;
+        return {rect.w * k, rect.h * k};
+    }
 
     // Texture coordinates of the sprite's corners (u0, v0 top-left; u1, v1 bottom-right).
     void uv(float& u0, float& v0, float& u1, float& v1) const {
