@@ -27,7 +27,9 @@ std::shared_ptr<platform::Sprite> Atlas::setSp(platform::Image* img, const std::
         return sp;
     }
     img->sprite = sp;
-    if (rawSize && img->node()) img->node()->setSize({sp->rect.w, sp->rect.h});
+    // The sprite's own size: its pixels, at the art's pixels per unit (art drawn at 2x
+    // shows at half its pixel size).
+    if (rawSize && img->node()) img->node()->setSize(sp->nativeSize());
     return sp;
 }
 

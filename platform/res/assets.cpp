@@ -84,6 +84,12 @@ SpriteFolder loadSpriteFolder(std::string_view folder) {
         Log::error(file + ": expected {\"pages\": [...], \"sprites\": [...]}\n");
         return out;
     }
+    // Pixels per 100 canvas units, for the whole atlas or per sprite.
+    float pixelsPerUnit = 100;
+    if (auto ppu = j.find("pixelsPerUnit"); ppu != j.end()) {
+        if (number(*ppu) && ppu->get<float>() > 0) pixelsPerUnit = ppu->get<float>();
+        else Log::error(file + ": pixelsPerUnit: expected a number above 0\n");
+    }
     std::vector<std::shared_ptr<Texture>> pages;
     for (const auto& p : j["pages"]) {
         std::shared_ptr<Texture> t;
@@ -129,6 +135,11 @@ SpriteFolder loadSpriteFolder(std::string_view folder) {
             sp->rect.y + sp->rect.h > static_cast<float>(t.height)) {
             Log::error(where + name + ": rectangle lies outside its page\n");
             continue;
+        }
+        sp->pixelsPerUnit = pixelsPerUnit;
+        if (const auto* ppu = field("pixelsPerUnit")) {
+            if (number(*ppu) && ppu->get<float>() > 0) sp->pixelsPerUnit = ppu->get<float>();
+            else Log::error(where + name + ": pixelsPerUnit: expected a number above 0\n");
         }
         if (const auto* pv = field("pivot")) {
             if (pv->is_array() && pv->size() == 2 && number((*pv)[0]) && number((*pv)[1]))

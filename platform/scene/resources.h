@@ -36,7 +36,13 @@ struct Sprite {
     Rect rect;                        // pixels within the texture, y from the top
     Vec2 pivot{0.5f, 0.5f};
     float border[4] = {0, 0, 0, 0};   // 9-slice borders in pixels: left, bottom, right, top
-    float pixelsPerUnit = 100;
+    float pixelsPerUnit = 100;        // texture pixels per 100 canvas units (200 for art drawn at 2x)
+
+    // The size the sprite shows at in canvas units: its pixel size at 100 pixels per unit.
+    Vec2 nativeSize() const {
+        const float k = pixelsPerUnit > 0 ? 100.f / pixelsPerUnit : 1.f;
+        return {rect.w * k, rect.h * k};
+    }
 
     // Texture coordinates of the sprite's corners (u0, v0 top-left; u1, v1 bottom-right).
     void uv(float& u0, float& v0, float& u1, float& v1) const {

@@ -15,14 +15,18 @@ using ErrorLog = LogCapture;
 TEST(Assets, SpritesOfAnAtlasFolderByGroupOrFolder) {
     AssetsFolder dir;
     dir.png("Texture/part1/ui/atlas_0.png", 128, 64, 0xff0000ff);
-    dir.write("Texture/part1/ui/atlas.json", R"({"pages": ["atlas_0.png"], "sprites": [
+    dir.write("Texture/part1/ui/atlas.json", R"({"pixelsPerUnit": 200, "pages": ["atlas_0.png"], "sprites": [
         {"name": "金币", "page": 0, "x": 0, "y": 0, "w": 64, "h": 64, "pivot": [0.5, 0.5], "border": [0, 0, 0, 0]},
-        {"name": "按钮", "page": 0, "x": 64, "y": 8, "w": 60, "h": 40, "border": [10, 12, 10, 12]}]})");
+        {"name": "按钮", "page": 0, "x": 64, "y": 8, "w": 60, "h": 40, "border": [10, 12, 10, 12],
+         "pixelsPerUnit": 100}]})");
     auto list = Assets::sprites("Texture/part1/ui");
     ASSERT_EQ(list.size(), 2u);
     EXPECT_EQ(list[0]->name, "金币");
     EXPECT_EQ(list[1]->rect, (platform::Rect{64, 8, 60, 40}));
     EXPECT_FLOAT_EQ(list[1]->border[1], 12.f);
+    // Art drawn at 2x shows at half its pixel size.
+    EXPECT_EQ(list[0]->nativeSize(), (platform::Vec2{32, 32}));
+    EXPECT_EQ(list[1]->nativeSize(), (platform::Vec2{60, 40}));
     EXPECT_EQ(list[0]->texture, list[1]->texture);
     EXPECT_EQ(list[0]->texture->pixels[0], 255);
     EXPECT_EQ(list[0]->texture->pixels[1], 0);
