@@ -12,6 +12,7 @@
 #include "platform/core/log.h"
 #include "platform/res/assets_dir.h"
 #include "platform/res/image_file.h"
+#include "platform/res/json_number.h"
 #include "platform/res/material_file.h"
 #include "platform/res/meshes.h"
 #include "platform/res/template.h"
@@ -62,7 +63,7 @@ std::string display(std::string_view folder, const fs::path& file) {
 }
 
 bool wholeNumber(const nlohmann::json& v) { return v.is_number_integer(); }
-bool number(const nlohmann::json& v) { return v.is_number() && std::isfinite(v.get<double>()); }
+bool number(const nlohmann::json& v) { return isFloat(v); }
 
 SpriteFolder loadSpriteFolder(std::string_view folder) {
     SpriteFolder out;
@@ -75,7 +76,7 @@ SpriteFolder loadSpriteFolder(std::string_view folder) {
     nlohmann::json j;
     try {
         j = nlohmann::json::parse(text);
-    } catch (const nlohmann::json::parse_error& e) {
+    } catch (const nlohmann::json::exception& e) {
         Log::error(file + ": invalid JSON: " + e.what() + "\n");
         return out;
     }
