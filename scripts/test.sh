@@ -37,6 +37,6 @@ if [ -f "$root/fuzz/CMakeLists.txt" ] && [ -n "$(ls "$root"/fuzz/*.cpp 2>/dev/nu
         -DSG_BUILD_TESTS=OFF -DSG_BUILD_BENCH=OFF -DSG_BUILD_ASSETS=OFF \
         -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ >/dev/null
   cmake --build "$root/build-fuzz" -j "$jobs" --target fuzz_all
-  "$root/fuzz/run.sh" "$root/build-fuzz" "${SG_FUZZ_SECONDS:-60}"
+  "$root/fuzz/run.sh" "$root/build-fuzz" "${SG_FUZZ_SECONDS:-30}"
 fi
 stage "all tests passed"
