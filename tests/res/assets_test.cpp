@@ -25,8 +25,8 @@ TEST(Assets, SpritesOfAnAtlasFolderByGroupOrFolder) {
     EXPECT_EQ(list[1]->rect, (platform::Rect{64, 8, 60, 40}));
     EXPECT_FLOAT_EQ(list[1]->border[1], 12.f);
     // Art drawn at 2x shows at half its pixel size.
-    EXPECT_EQ(list[0]->nativeSize(), (platform::Vec2{32, 32}));
-    EXPECT_EQ(list[1]->nativeSize(), (platform::Vec2{60, 40}));
+    EXPECT_EQ(list[0]->size(), (platform::Vec2{32, 32}));
+    EXPECT_EQ(list[1]->size(), (platform::Vec2{60, 40}));
     EXPECT_EQ(list[0]->texture, list[1]->texture);
     EXPECT_EQ(list[0]->texture->pixels[0], 255);
     EXPECT_EQ(list[0]->texture->pixels[1], 0);
@@ -37,6 +37,30 @@ TEST(Assets, SpritesOfAnAtlasFolderByGroupOrFolder) {
     EXPECT_EQ(Assets::sprite("ui/按钮"), list[1]);
     EXPECT_EQ(Assets::sprite("ui/无"), nullptr);
     EXPECT_EQ(Assets::sprite("金币"), nullptr);
+}
+
+TEST(Assets, ArtDrawnAtHigherResolutionKeepsItsNaturalSize) {
+    AssetsFolder dir;
+    dir.png("Texture/cards/atlas_0.png", 256, 256);
+    dir.write("Texture/cards/atlas.json", R"({"pixelsPerUnit": 200, "pages": ["atlas_0.png"], "sprites": [
+        {"name": "panel", "page": 0, "x": 0, "y": 0, "w": 120, "h": 80, "border": [20, 20, 20, 20]},
+        {"name": "card", "page": 0, "x": 0, "y": 100, "w": 150, "h": 150, "pixelsPerUnit": 150}]})");
+    auto list = Assets::sprites("Texture/cards");
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_EQ(list[0]->size(), (platform::Vec2{60, 40}));
+    EXPECT_EQ(list[1]->size(), (platform::Vec2{100, 100}));
+
+    // Nine-slice borders take their size in design units on screen.
+    auto node = platform::Node::createUI("img", nullptr);
+    auto* img = node->addComponent<platform::Image>();
+    img->sprite = list[0];
+    img->type = platform::Image::Type::Sliced;
+    img->setNativeSize();
+    EXPECT_EQ(node->size(), (platform::Vec2{60, 40}));
+    platform::UiMesh mesh;
+    img->populateMesh(mesh);
+    ASSERT_EQ(mesh.vertices.size(), 36u);
+    EXPECT_FLOAT_EQ(mesh.vertices[2].pos.x - mesh.vertices[0].pos.x, 10.f);  // the left column is 20 px wide
 }
 
 TEST(Assets, ABrokenAtlasEntryIsReportedAndTheRestLoads) {
