@@ -85,6 +85,12 @@ SpriteFolder loadSpriteFolder(std::string_view folder) {
         Log::error(file + ": expected {\"pages\": [...], \"sprites\": [...]}\n");
         return out;
     }
+    // Pixels per 100 canvas units, for the whole atlas or per sprite.
+    float pixelsPerUnit = 100;
+    if (auto ppu = j.find("pixelsPerUnit"); ppu != j.end()) {
+        if (number(*ppu) && ppu->get<float>() > 0) pixelsPerUnit = ppu->get<float>();
+        else Log::error(file + ": pixelsPerUnit: expected a number above 0\n");
+    }
     std::vector<std::shared_ptr<Texture>> pages;
     for (const auto& p : j["pages"]) {
         std::shared_ptr<Texture> t;
@@ -96,12 +102,6 @@ SpriteFolder loadSpriteFolder(std::string_view folder) {
             Log::error(file + ": pages: expected file names\n");
         }
         pages.push_back(std::move(t));
-    }
-    // Texture pixels per 100 design units, for the whole folder or per sprite.
-    float folderUnits = 100.f;
-    if (auto it = j.find("pixelsPerUnit"); it != j.end()) {
-        if (number(*it) && it->get<float>() > 0) folderUnits = it->get<float>();
-        else Log::error(file + ": pixelsPerUnit: expected a positive number\n");
     }
     size_t index = 0;
     for (const auto& s : j["sprites"]) {
@@ -137,10 +137,10 @@ SpriteFolder loadSpriteFolder(std::string_view folder) {
             Log::error(where + name + ": rectangle lies outside its page\n");
             continue;
         }
-        sp->pixelsPerUnit = folderUnits;
-        if (const auto* u = field("pixelsPerUnit")) {
-            if (number(*u) && u->get<float>() > 0) sp->pixelsPerUnit = u->get<float>();
-            else Log::error(where + name + ": pixelsPerUnit: expected a positive number\n");
+        sp->pixelsPerUnit = pixelsPerUnit;
+        if (const auto* ppu = field("pixelsPerUnit")) {
+            if (number(*ppu) && ppu->get<float>() > 0) sp->pixelsPerUnit = ppu->get<float>();
+            else Log::error(where + name + ": pixelsPerUnit: expected a number above 0\n");
         }
         if (const auto* pv = field("pivot")) {
             if (pv->is_array() && pv->size() == 2 && number((*pv)[0]) && number((*pv)[1]))
