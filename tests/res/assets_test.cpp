@@ -68,14 +68,14 @@ TEST(Assets, ABrokenAtlasEntryIsReportedAndTheRestLoads) {
     auto list = Assets::sprites("Texture/cards");
     ASSERT_EQ(list.size(), 1u);
     EXPECT_EQ(list[0]->name, "ok");
-    EXPECT_TRUE(log.has("Texture/cards/atlas.json: page missing.png"));
-    EXPECT_TRUE(log.has("outside: rectangle lies outside its page"));
-    EXPECT_TRUE(log.has("nopage: page 1 is missing"));
-    EXPECT_TRUE(log.has("noh: needs page, x, y, w and h"));
+    EXPECT_TRUE(log.contains("Texture/cards/atlas.json: page missing.png"));
+    EXPECT_TRUE(log.contains("outside: rectangle lies outside its page"));
+    EXPECT_TRUE(log.contains("nopage: page 1 is missing"));
+    EXPECT_TRUE(log.contains("noh: needs page, x, y, w and h"));
 
     dir.write("Texture/bad/atlas.json", "{\"pages\": [");
     EXPECT_TRUE(Assets::sprites("Texture/bad").empty());
-    EXPECT_TRUE(log.has("Texture/bad/atlas.json: invalid JSON"));
+    EXPECT_TRUE(log.contains("Texture/bad/atlas.json: invalid JSON"));
 }
 
 TEST(Assets, MaterialsFromOneListOrOneFileEach) {
@@ -92,7 +92,7 @@ TEST(Assets, MaterialsFromOneListOrOneFileEach) {
     EXPECT_EQ(Assets::material("金")->shader, platform::ShaderKind::Lit);  // named after its file
     EXPECT_FLOAT_EQ(Assets::material("金")->metallic, 0.9f);
     EXPECT_EQ(Assets::material("broken"), nullptr);
-    EXPECT_TRUE(log.has("Shader/ui.json: material: shader: expected one of"));
+    EXPECT_TRUE(log.contains("Shader/ui.json: material: shader: expected one of"));
 }
 
 TEST(Assets, TemplatesOfAFolderSkipABrokenOne) {
@@ -106,7 +106,7 @@ TEST(Assets, TemplatesOfAFolderSkipABrokenOne) {
     ASSERT_EQ(list.size(), 2u);
     EXPECT_EQ(list[0]->name(), "A");
     EXPECT_EQ(list[1]->name(), "Cee");
-    EXPECT_TRUE(log.has("Prefab/B.json: B: unknown component type \"Nope\""));
+    EXPECT_TRUE(log.contains("Prefab/B.json: B: unknown component type \"Nope\""));
 }
 
 TEST(Assets, TemplatesResolveSpritesAndMaterialsOfTheAssetsFolder) {
@@ -146,5 +146,5 @@ TEST(Assets, TextsAndFonts) {
     EXPECT_EQ(f->sprite->rect, (platform::Rect{0, 0, 64, 32}));
     EXPECT_EQ(Assets::font("body"), f);
     EXPECT_EQ(Assets::font("title"), nullptr);
-    EXPECT_TRUE(log.has("Font/title.fnt: cannot open the file"));
+    EXPECT_TRUE(log.contains("Font/title.fnt: cannot open the file"));
 }
