@@ -10,6 +10,8 @@ class Btn;
 class Txt;
 
 class Alert : public Popup {
+    SG_REFLECT(Alert, Popup)
+
 public:
     Alert();
     ~Alert() override;

@@ -11,6 +11,8 @@ class Btn;
 class Txt;
 
 class Confirm : public Popup {
+    SG_REFLECT(Confirm, Popup)
+
 public:
     Confirm();
     ~Confirm() override;

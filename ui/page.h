@@ -4,6 +4,8 @@
 #include "ui/base_page.h"
 
 class Page : public BasePage {
+    SG_REFLECT_ABSTRACT(Page, BasePage)
+
 public:
     void _init() override {}
     // Lays the page out, registers resize with the screen adaptation, activates.

@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "app/const.h"
+#include "data/refl.h"
 #include "platform/core/log.h"
 #include "runtime/eases.h"
 #include "runtime/tweens.h"
@@ -10,20 +11,21 @@
 
 using platform::NodePtr;
 
-Pages::Pages(const NodePtr& _pages) {
+Pages::Pages(const NodePtr& _pages, std::string_view module) {
     container = ui_nodes::required(_pages, "container");
     disable = ui_nodes::required(_pages, "disable");
     disable->setActive(false);
-    for (const ScreenClasses::Entry* e : ScreenClasses::of(ScreenClasses::Kind::Page)) {
+    for (const TypeInfo* t : Refl::GetTypes(Page::staticType(), module)) {
+        if (t->isAbstract || !t->factory) continue;
         // A page that cannot be built (its template missing or broken) is
         // reported and left out; the other pages are still built.
         try {
-            std::shared_ptr<Page> p(static_cast<Page*>(ScreenClasses::create(*e).release()));
-            s.set(e->name, p);
+            auto p = std::dynamic_pointer_cast<Page>(t->factory());
+            s.set(t->fullName, p);
             p->init(container);
         } catch (const std::exception& ex) {
-            s.remove(e->name);
-            platform::Log::error("页面创建失败：" + e->name + "：" + ex.what() + "\n");
+            s.remove(t->fullName);
+            platform::Log::error("页面创建失败：" + t->fullName + "：" + ex.what() + "\n");
         }
     }
 }

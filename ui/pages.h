@@ -1,24 +1,25 @@
 #pragma once
 // Pages: the navigator of the full-screen pages. Exactly one page is current;
 // showing another slides the old one out and the new one in horizontally, with
-// an input blocker up until the new page has arrived. Every page class
-// registered in ScreenClasses gets one instance when the navigator is built.
+// an input blocker up until the new page has arrived. Every concrete page class
+// registered with Refl gets one instance when the navigator is built.
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "data/dict.h"
 #include "platform/scene/node.h"
 #include "ui/dir.h"
 #include "ui/page.h"
-#include "ui/screen_classes.h"
 
 class Pages {
 public:
     static constexpr float kDuration = 0.4f;
 
-    // Builds every registered page under "container" of the pages root.
-    explicit Pages(const platform::NodePtr& _pages);
+    // Builds every page class registered in `module` (the game's own by
+    // default), in registration order, under "container" of the pages root.
+    explicit Pages(const platform::NodePtr& _pages, std::string_view module = refl::kAppModule);
 
     platform::NodePtr container;
     // Full-screen blocker that swallows input while a transition runs.
@@ -36,14 +37,14 @@ public:
 
     template <class TPage>
     TPage* getPage() {
-        return static_cast<TPage*>(getPage(ScreenClasses::nameOf<TPage>()));
+        return static_cast<TPage*>(getPage(TPage::staticType().fullName));
     }
     template <class TPage>
     TPage* show(Dir dir, std::function<void()> onShowComplete = {}) {
-        return static_cast<TPage*>(show(ScreenClasses::nameOf<TPage>(), dir, kDuration, std::move(onShowComplete)));
+        return static_cast<TPage*>(show(TPage::staticType().fullName, dir, kDuration, std::move(onShowComplete)));
     }
     template <class TPage>
     TPage* show(Dir dir, float s) {
-        return static_cast<TPage*>(show(ScreenClasses::nameOf<TPage>(), dir, s, {}));
+        return static_cast<TPage*>(show(TPage::staticType().fullName, dir, s, {}));
     }
 };

@@ -8,6 +8,8 @@
 class Popups;
 
 class Popup : public BasePage {
+    SG_REFLECT_ABSTRACT(Popup, BasePage)
+
 public:
     // Whether the currency bar is drawn above this dialog while it is shown;
     // a dialog that wants it sets it in its _init.

@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "app/const.h"
+#include "data/refl.h"
 #include "platform/core/log.h"
 #include "runtime/eases.h"
 #include "runtime/tweens.h"
@@ -29,7 +30,7 @@ void setLabel(Btn* btn, const std::string& label) {
 }
 }  // namespace
 
-Popups::Popups(const NodePtr& _popups) {
+Popups::Popups(const NodePtr& _popups, std::string_view module) {
     container1 = ui_nodes::required(_popups, "container1");
     black = ui_nodes::required(_popups, "black");
     black->setActive(false);
@@ -38,16 +39,17 @@ Popups::Popups(const NodePtr& _popups) {
     if (!container2CanvasGroup) throw std::runtime_error("popups: container2 has no CanvasGroup");
     disable = ui_nodes::required(_popups, "disable");
     disable->setActive(false);
-    for (const ScreenClasses::Entry* e : ScreenClasses::of(ScreenClasses::Kind::Popup)) {
+    for (const TypeInfo* t : Refl::GetTypes(Popup::staticType(), module)) {
+        if (t->isAbstract || !t->factory) continue;
         // A dialog that cannot be built is reported and left out; the others are built.
         try {
-            std::shared_ptr<Popup> p(static_cast<Popup*>(ScreenClasses::create(*e).release()));
+            auto p = std::dynamic_pointer_cast<Popup>(t->factory());
             p->popups = this;
-            s.set(e->name, p);
+            s.set(t->fullName, p);
             p->init(container1);
         } catch (const std::exception& ex) {
-            s.remove(e->name);
-            platform::Log::error("弹窗创建失败：" + e->name + "：" + ex.what() + "\n");
+            s.remove(t->fullName);
+            platform::Log::error("弹窗创建失败：" + t->fullName + "：" + ex.what() + "\n");
         }
     }
 }

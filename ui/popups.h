@@ -7,13 +7,13 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "data/dict.h"
 #include "platform/scene/canvas.h"
 #include "platform/scene/node.h"
 #include "ui/popup.h"
-#include "ui/screen_classes.h"
 
 class Alert;
 class Confirm;
@@ -24,8 +24,9 @@ public:
     static constexpr float kShowDuration = 0.5f;
     static constexpr float kHideDuration = 0.3f;
 
-    // Builds every registered popup, inactive, under "container1".
-    explicit Popups(const platform::NodePtr& _popups);
+    // Builds every popup class registered in `module` (the game's own by
+    // default), in registration order, inactive, under "container1".
+    explicit Popups(const platform::NodePtr& _popups, std::string_view module = refl::kAppModule);
 
     platform::NodePtr container1;
     platform::NodePtr black;
@@ -50,15 +51,15 @@ public:
 
     template <class TPopup>
     TPopup* getPopup() {
-        return static_cast<TPopup*>(getPopup(ScreenClasses::nameOf<TPopup>()));
+        return static_cast<TPopup*>(getPopup(TPopup::staticType().fullName));
     }
     template <class TPopup>
     TPopup* show(float s = kShowDuration) {
-        return static_cast<TPopup*>(show(ScreenClasses::nameOf<TPopup>(), s));
+        return static_cast<TPopup*>(show(TPopup::staticType().fullName, s));
     }
     template <class TPopup>
     void hide(float s = kHideDuration) {
-        hide(ScreenClasses::nameOf<TPopup>(), s);
+        hide(TPopup::staticType().fullName, s);
     }
 
     // A message with one button; `callback` runs once when it is pressed.

@@ -19,7 +19,11 @@ using Hooks = std::vector<std::string>;
 
 namespace {
 
+constexpr const char* kModule = "tests.popups";
+
 class LoggingPopup : public Popup {
+    SG_REFLECT_ABSTRACT(LoggingPopup, Popup)
+
 public:
     void _show() override {
         logHook(*this, "_show");
@@ -32,8 +36,12 @@ public:
         Popup::_hideComplete();
     }
 };
-class SettingsPopup : public LoggingPopup {};
+class SettingsPopup : public LoggingPopup {
+    SG_REFLECT(SettingsPopup, LoggingPopup)
+};
 class SignPopup : public LoggingPopup {
+    SG_REFLECT(SignPopup, LoggingPopup)
+
 public:
     void _init() override { moneysUp = true; }
 };
@@ -60,13 +68,13 @@ struct PopupsTest : screens_test::ScreensTest {
         Txt::registerLoader();
         for (const char* n : {"Alert", "Confirm"})
             Prefabs::Add({platform::Template::load(platform::AssetsDir::folder("Prefab") / (std::string(n) + ".json"))});
-        addPlainTemplate("Settings");
-        addPlainTemplate("Sign");
-        ScreenClasses::add<Alert>("Alert");
-        ScreenClasses::add<Confirm>("Confirm");
-        ScreenClasses::add<SettingsPopup>("Settings");
-        ScreenClasses::add<SignPopup>("Sign");
-        popups = std::make_unique<Popups>(popupsRoot);
+        addPlainTemplate("SettingsPopup");
+        addPlainTemplate("SignPopup");
+        Refl::add<Alert>(kModule);
+        Refl::add<Confirm>(kModule);
+        Refl::add<SettingsPopup>(kModule);
+        Refl::add<SignPopup>(kModule);
+        popups = std::make_unique<Popups>(popupsRoot, kModule);
         popups->moneys = &moneys;
     }
     void TearDown() override {
@@ -98,7 +106,7 @@ struct PopupsTest : screens_test::ScreensTest {
 TEST_F(PopupsTest, EveryDialogIsBuiltHiddenOnTheLowerLayer) {
     ASSERT_EQ(popups->container1->childCount(), 4u);
     EXPECT_EQ(popups->container1->child(0)->name(), "Alert");
-    EXPECT_EQ(popups->container1->child(3)->name(), "Sign");
+    EXPECT_EQ(popups->container1->child(3)->name(), "SignPopup");
     for (const auto& c : popups->container1->children()) EXPECT_FALSE(c->activeSelf());
     EXPECT_FALSE(popups->black->activeSelf());
     EXPECT_FALSE(blocked());
@@ -107,68 +115,68 @@ TEST_F(PopupsTest, EveryDialogIsBuiltHiddenOnTheLowerLayer) {
 
 TEST_F(PopupsTest, OpeningTheFirstDialogDimsFadesAndLiftsIt) {
     frames(1);  // the canvas takes its place on the screen
-    const platform::Vec3 placed = popup("Settings")->container->position();
-    popups->show("Settings");
-    EXPECT_EQ(parentOf("Settings"), popups->container2);
-    EXPECT_TRUE(popup("Settings")->container->activeSelf());
+    const platform::Vec3 placed = popup("SettingsPopup")->container->position();
+    popups->show("SettingsPopup");
+    EXPECT_EQ(parentOf("SettingsPopup"), popups->container2);
+    EXPECT_TRUE(popup("SettingsPopup")->container->activeSelf());
     EXPECT_TRUE(popups->black->activeSelf());
     EXPECT_TRUE(blocked());
-    EXPECT_EQ(takeHooks(), (Hooks{"Settings._show"}));
+    EXPECT_EQ(takeHooks(), (Hooks{"SettingsPopup._show"}));
     EXPECT_EQ(moneys.where, "down");
 
     frames(15);  // 0.25 s of 0.5 s
     EXPECT_NEAR(blackAlpha(), 0.2f, 1e-3);
     EXPECT_NEAR(layerAlpha(), 0.5f, 1e-3);
-    EXPECT_NEAR(y("Settings"), -100 + 100 * Eases::BackOut(0.5f), 0.01);
+    EXPECT_NEAR(y("SettingsPopup"), -100 + 100 * Eases::BackOut(0.5f), 0.01);
     EXPECT_TRUE(blocked());
 
     frames(16);
     EXPECT_NEAR(blackAlpha(), 0.4f, 1e-6);
     EXPECT_FLOAT_EQ(layerAlpha(), 1);
-    EXPECT_FLOAT_EQ(y("Settings"), 0);
-    EXPECT_NEAR(popup("Settings")->container->position().x, placed.x, 1e-3);
+    EXPECT_FLOAT_EQ(y("SettingsPopup"), 0);
+    EXPECT_NEAR(popup("SettingsPopup")->container->position().x, placed.x, 1e-3);
     EXPECT_FALSE(blocked());
-    EXPECT_EQ(takeHooks(), (Hooks{"Settings._showComplete"}));
+    EXPECT_EQ(takeHooks(), (Hooks{"SettingsPopup._showComplete"}));
 }
 
 TEST_F(PopupsTest, ADialogOverAnotherCoversItWithoutFadingTheBackdropAgain) {
-    open("Settings");
-    popups->show("Sign");
-    EXPECT_EQ(parentOf("Settings"), popups->container1);
-    EXPECT_TRUE(popup("Settings")->container->activeSelf());  // still visible under the backdrop
-    EXPECT_EQ(parentOf("Sign"), popups->container2);
+    open("SettingsPopup");
+    popups->show("SignPopup");
+    EXPECT_EQ(parentOf("SettingsPopup"), popups->container1);
+    EXPECT_TRUE(popup("SettingsPopup")->container->activeSelf());  // still visible under the backdrop
+    EXPECT_EQ(parentOf("SignPopup"), popups->container2);
     EXPECT_EQ(moneys.where, "up");
     frames(5);
     EXPECT_NEAR(blackAlpha(), 0.4f, 1e-6);
     EXPECT_LT(layerAlpha(), 1);
-    EXPECT_EQ(stackNames(), (std::vector<std::string>{"Settings", "Sign"}));
+    EXPECT_EQ(stackNames(), (std::vector<std::string>{"SettingsPopup", "SignPopup"}));
 
     // Raising the covered one: at once, no hook, no animation, no blocker.
     frames(40);
     takeHooks();
-    popups->show("Settings");
-    EXPECT_EQ(stackNames(), (std::vector<std::string>{"Sign", "Settings"}));
-    EXPECT_EQ(parentOf("Settings"), popups->container2);
-    EXPECT_EQ(parentOf("Sign"), popups->container1);
+    popups->show("SettingsPopup");
+    EXPECT_EQ(stackNames(), (std::vector<std::string>{"SignPopup", "SettingsPopup"}));
+    EXPECT_EQ(parentOf("SettingsPopup"), popups->container2);
+    EXPECT_EQ(parentOf("SignPopup"), popups->container1);
     EXPECT_TRUE(takeHooks().empty());
     EXPECT_FALSE(blocked());
     EXPECT_FLOAT_EQ(layerAlpha(), 1);
 }
 
 TEST_F(PopupsTest, ClosingTheTopOfTwoSinksItAndHandsTheTopLayerToTheOther) {
-    open("Settings");
-    open("Sign");
-    popups->hide("Sign");
-    EXPECT_EQ(takeHooks(), (Hooks{"Sign._hide"}));
+    open("SettingsPopup");
+    open("SignPopup");
+    popups->hide("SignPopup");
+    EXPECT_EQ(takeHooks(), (Hooks{"SignPopup._hide"}));
     EXPECT_TRUE(blocked());
     frames(9);  // 0.15 s of 0.3 s
     EXPECT_NEAR(layerAlpha(), 0.5f, 1e-3);
-    EXPECT_NEAR(y("Sign"), -100 * Eases::BackIn(0.5f), 0.01);
+    EXPECT_NEAR(y("SignPopup"), -100 * Eases::BackIn(0.5f), 0.01);
     frames(10);
-    EXPECT_EQ(takeHooks(), (Hooks{"Sign._hideComplete"}));
-    EXPECT_FALSE(popup("Sign")->container->activeSelf());
-    EXPECT_EQ(parentOf("Sign"), popups->container1);
-    EXPECT_EQ(parentOf("Settings"), popups->container2);
+    EXPECT_EQ(takeHooks(), (Hooks{"SignPopup._hideComplete"}));
+    EXPECT_FALSE(popup("SignPopup")->container->activeSelf());
+    EXPECT_EQ(parentOf("SignPopup"), popups->container1);
+    EXPECT_EQ(parentOf("SettingsPopup"), popups->container2);
     EXPECT_FLOAT_EQ(layerAlpha(), 1);
     EXPECT_TRUE(popups->black->activeSelf());
     EXPECT_NEAR(blackAlpha(), 0.4f, 1e-6);
@@ -176,10 +184,10 @@ TEST_F(PopupsTest, ClosingTheTopOfTwoSinksItAndHandsTheTopLayerToTheOther) {
 }
 
 TEST_F(PopupsTest, ClosingTheLastDialogFadesTheBackdropOutAndRunsOnHideOnce) {
-    open("Settings");
+    open("SettingsPopup");
     int hidden = 0;
-    popup("Settings")->onHide = [&] { ++hidden; };
-    popups->hide("Settings");
+    popup("SettingsPopup")->onHide = [&] { ++hidden; };
+    popups->hide("SettingsPopup");
     takeHooks();
     frames(9);
     EXPECT_NEAR(blackAlpha(), 0.2f, 1e-3);
@@ -187,29 +195,29 @@ TEST_F(PopupsTest, ClosingTheLastDialogFadesTheBackdropOutAndRunsOnHideOnce) {
     frames(10);
     EXPECT_FALSE(popups->black->activeSelf());
     EXPECT_EQ(hidden, 1);
-    EXPECT_FALSE(popup("Settings")->onHide);
+    EXPECT_FALSE(popup("SettingsPopup")->onHide);
 
     // Hiding what is not open does nothing.
-    popups->hide("Settings");
-    popup("Sign")->hide();
+    popups->hide("SettingsPopup");
+    popup("SignPopup")->hide();
     frames(20);
     EXPECT_EQ(hidden, 1);
     EXPECT_FALSE(blocked());
-    EXPECT_EQ(takeHooks(), (Hooks{"Settings._hideComplete"}));
+    EXPECT_EQ(takeHooks(), (Hooks{"SettingsPopup._hideComplete"}));
 }
 
 TEST_F(PopupsTest, ReopeningADialogWhileItClosesKeepsItOpen) {
-    open("Settings");
-    popups->hide("Settings");
+    open("SettingsPopup");
+    popups->hide("SettingsPopup");
     frames(5);
-    popups->show("Settings");
+    popups->show("SettingsPopup");
     frames(40);
-    EXPECT_TRUE(popup("Settings")->container->activeSelf());
+    EXPECT_TRUE(popup("SettingsPopup")->container->activeSelf());
     EXPECT_TRUE(popups->black->activeSelf());
     EXPECT_NEAR(blackAlpha(), 0.4f, 1e-6);
-    EXPECT_FLOAT_EQ(y("Settings"), 0);
+    EXPECT_FLOAT_EQ(y("SettingsPopup"), 0);
     EXPECT_FALSE(blocked());
-    EXPECT_EQ(stackNames(), (std::vector<std::string>{"Settings"}));
+    EXPECT_EQ(stackNames(), (std::vector<std::string>{"SettingsPopup"}));
 }
 
 TEST_F(PopupsTest, UnknownDialogsFailWithTheMissingKeyError) {

@@ -22,7 +22,8 @@
 #include "runtime/prefabs.h"
 #include "runtime/screen_size.h"
 #include "runtime/tweens.h"
-#include "ui/screen_classes.h"
+#include "data/refl.h"
+#include "ui/page.h"
 
 namespace screens_test {
 
@@ -34,6 +35,8 @@ inline void logHook(const BasePage& p, const char* hook) {
 
 // A page that logs every hook.
 class LoggingPage : public Page {
+    SG_REFLECT_ABSTRACT(LoggingPage, Page)
+
 public:
     void _init() override { logHook(*this, "_init"); }
     void _show() override {
@@ -63,7 +66,6 @@ struct ScreensTest : ::testing::Test {
         platform::Keys::reset();
         resetConst();
         ScreenSize::reset();
-        ScreenClasses::clear();
         Prefabs::s.clear();
         platform::EngineOptions o;
         o.headless = true;
@@ -106,7 +108,6 @@ struct ScreensTest : ::testing::Test {
         platform::EventSystem::current().reset();
         platform::Keys::reset();
         ScreenSize::reset();
-        ScreenClasses::clear();
         Prefabs::s.clear();
         resetConst();
     }
