@@ -6,6 +6,8 @@
 #include "app/const.h"
 #include "platform/scene/scene.h"
 #include "runtime/delays.h"
+#include "sdk/nubo_mirra_sdk_behavior.h"
+#include "sdk/nubo_sdk_callback.h"
 #include "runtime/enter_frames.h"
 #include "runtime/tweens.h"
 
@@ -19,6 +21,11 @@ Main::~Main() {
     if (Const::enterFrames == enterFrames_.get()) Const::enterFrames = nullptr;
     if (Const::tweens == tweens_.get()) Const::tweens = nullptr;
 }
+
+// The Android advert units handed to the host at start-up (banner, interstitial,
+// rewarded video): deployment settings of the system configuration, which this
+// build does not have yet.
+static const std::string kBannerAdUnit, kInsertAdUnit, kRewardAdUnit;
 
 static NodePtr required(const NodePtr& parent, const char* name) {
     NodePtr n = parent ? parent->find(name) : nullptr;
@@ -42,6 +49,13 @@ void Main::start() {
     Const::enterFrames = enterFrames_.get();
     tweens_ = std::make_unique<Tweens>();
     Const::tweens = tweens_.get();
+    // 11. The host SDK bridge on the root node "Sdk", handed the advert units.
+    NodePtr sdkNode = platform::Scene::current().findRoot("Sdk");
+    if (!sdkNode) throw std::runtime_error("scene node missing: Sdk");
+    Const::sdk = sdkNode->addComponent<NuboMirraSdkBehavior>();
+    Const::sdk->setName("Sdk");
+    Const::sdk->callback = std::make_unique<NuboSdkCallback>();
+    Const::sdk->mirrasdk->initAd(kBannerAdUnit, kInsertAdUnit, kRewardAdUnit);
     // 12. The camera of the scene's root node "Main Camera".
     if (NodePtr cam = platform::Scene::current().findRoot("Main Camera"))
         mainCamera = cam->getComponent<platform::Camera>();

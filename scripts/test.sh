@@ -15,6 +15,9 @@ cmake --build "$root/build-ci" -j "$jobs"
 stage "tests"
 (cd "$root/build-ci" && ctest -j "$jobs" --output-on-failure --label-exclude soak)
 
+# Leak reports from system libraries (fontconfig and friends) are suppressed;
+# the asset tools run under the sanitizers during the build too.
+export LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp:print_suppressions=0"
 stage "build with sanitizers"
 cmake -S "$root" -B "$root/build-asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSG_WERROR=ON -DSG_SANITIZE=ON \
       -DSG_BUILD_BENCH=OFF >/dev/null

@@ -6,8 +6,11 @@
 
 #include "app/const.h"
 #include "app/main.h"
+#include "platform/core/frame.h"
 #include "platform/scene/canvas.h"
 #include "platform/scene/scene.h"
+#include "platform/core/application.h"
+#include "sdk/sdk_variant.h"
 
 using platform::Node;
 using platform::Scene;
@@ -15,7 +18,7 @@ using platform::Scene;
 namespace {
 
 int usage(const char* why) {
-    std::fprintf(stderr, "sanguo-dozer: %s\nusage: sanguo-dozer [--headless] [--frames N]\n", why);
+    std::fprintf(stderr, "sanguo-dozer: %s\nusage: sanguo-dozer [--headless] [--frames N] [--host-classpath DIR]\n", why);
     return 2;
 }
 
@@ -23,6 +26,7 @@ int usage(const char* why) {
 
 int main(int argc, char** argv) {
     int frames = 10;
+    std::string hostClassPath;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--headless") continue;
@@ -33,7 +37,20 @@ int main(int argc, char** argv) {
             frames = static_cast<int>(v);
             continue;
         }
+        if (a == "--host-classpath") {
+            if (i + 1 >= argc) return usage("--host-classpath needs a class path");
+            hostClassPath = argv[++i];
+            continue;
+        }
         return usage(("unknown argument: " + a).c_str());
+    }
+    // A JVM with the host plug-in on its class path: the SDK bridge talks to it.
+    if (!hostClassPath.empty()) {
+        std::string error;
+        if (!SdkVariant::startHost(hostClassPath, error)) {
+            std::fprintf(stderr, "sanguo-dozer: --host-classpath: %s\n", error.c_str());
+            return 1;
+        }
     }
 
     auto canvas = Node::createUI("Canvas", nullptr);
@@ -41,11 +58,13 @@ int main(int argc, char** argv) {
     canvas->addComponent<platform::Canvas>();
     auto container = Node::createUI("container", canvas);
     Node::createUI("debugInfo", container);
+    Scene::current().addRoot(Node::create("Sdk"));
     canvas->addComponent<Main>();
 
-    for (int f = 0; f < frames; ++f) Scene::current().updateBehaviours();
+    int ran = 0;
+    for (; ran < frames && !platform::Application::quitRequested(); ++ran) platform::Frame::run();
     std::printf("sanguo-dozer: ran the frame loop headless for %d frames (the board and screens are not built yet)\n",
-                frames);
+                ran);
     Scene::current().clear();
     return 0;
 }

@@ -15,6 +15,7 @@
 #include "platform/input/keys.h"
 #include "platform/render/renderer.h"
 #include "platform/render/window.h"
+#include "platform/res/template.h"
 #include "platform/scene/scene.h"
 
 namespace platform {
@@ -96,6 +97,7 @@ bool Engine::start() {
         Screen::setSize(window_->pixelWidth(), window_->pixelHeight());
     }
     if (options_.seed) Random::seed(*options_.seed);
+    registerBuiltinComponentLoaders();
     registerInputComponents();
     Frame::add(FramePhase::Input, kInputStep, [this] { pollWindow(); });
     Frame::add(FramePhase::UiEvents, kUiEventsStep, [] {
@@ -124,6 +126,7 @@ void Engine::pollWindow() {
             case WindowEvent::Kind::PointerMove: es.post({PointerAction::Move, e.pointerId, e.position}); break;
             case WindowEvent::Kind::PointerUp: es.post({PointerAction::Up, e.pointerId, e.position}); break;
             case WindowEvent::Kind::PointerCancel: es.post({PointerAction::Cancel, e.pointerId, e.position}); break;
+            case WindowEvent::Kind::Scroll: es.post({PointerAction::Scroll, e.pointerId, e.position, e.delta}); break;
             case WindowEvent::Kind::Back: Keys::press(Key::Back); break;
             case WindowEvent::Kind::Menu: Keys::press(Key::Menu); break;
             case WindowEvent::Kind::Home: Keys::press(Key::Home); break;

@@ -121,6 +121,14 @@ void EventSystem::handle(const Scene& scene, const PointerInput& in) {
             guarded("drag", [&] { d->onDrag(e); });
             break;
         }
+        case PointerAction::Scroll: {
+            const auto target = findUp<ScrollHandler>(raycast(scene, in.position));
+            if (auto* h = target.get()) {
+                const PointerEvent e{in.pointerId, in.position, in.position, in.delta, false};
+                guarded("scroll", [&] { h->onScroll(e); });
+            }
+            break;
+        }
         case PointerAction::Up:
         case PointerAction::Cancel:
             release(scene, in, in.action == PointerAction::Cancel);

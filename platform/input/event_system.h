@@ -22,12 +22,13 @@ class Scene;
 class Graphic;
 class Component;
 
-enum class PointerAction { Down, Move, Up, Cancel };
+enum class PointerAction { Down, Move, Up, Cancel, Scroll };
 
 struct PointerInput {
     PointerAction action = PointerAction::Down;
     int pointerId = 0;  // 0 mouse; touch fingers from 1
     Vec2 position;      // screen pixels, origin bottom-left
+    Vec2 delta;         // Scroll: wheel movement in pixels, y positive away from the player
 };
 
 class EventSystem {

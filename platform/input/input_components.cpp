@@ -41,6 +41,7 @@ void loadScrollRect(Node& node, const nlohmann::json& d, const TemplateContext& 
     else if (movement == "Unrestricted") s->movementType = ScrollRect::MovementType::Unrestricted;
     else ComponentLoaders::fail(ctx, "unknown movementType \"" + movement + "\"");
     s->elasticity = field(d, "elasticity", 0.1f, ctx);
+    s->scrollSensitivity = field(d, "scrollSensitivity", 1.f, ctx);
     s->inertia = field(d, "inertia", true, ctx);
     s->decelerationRate = field(d, "decelerationRate", 0.135f, ctx);
 }

@@ -130,6 +130,21 @@ void ScrollRect::onDrag(const PointerEvent& e) {
 
 void ScrollRect::onEndDrag(const PointerEvent&) { dragging_ = false; }
 
+void ScrollRect::onScroll(const PointerEvent& e) {
+    if (!ready() || dragging_) return;
+    Vec2 d = e.delta;
+    // A vertical-only view scrolls with either wheel axis.
+    if (vertical && !horizontal && std::fabs(d.x) > std::fabs(d.y)) d.y = d.x;
+    if (horizontal && !vertical && std::fabs(d.y) > std::fabs(d.x)) d.x = d.y;
+    // Wheel away from the player shows what lies above: the content moves down;
+    // wheel right shows what lies to the right: the content moves left.
+    Vec2 pos = content->anchoredPosition() + Vec2{-d.x, -d.y} * scrollSensitivity;
+    if (movementType != MovementType::Unrestricted) pos = pos + offsetFor(pos - content->anchoredPosition());
+    velocity = {};
+    setContentPosition(pos);
+    previous_ = content->anchoredPosition();
+}
+
 void ScrollRect::update() {
     if (!ready()) return;
     const float dt = Time::fixedStep;  // UI time: unaffected by the physics time scale

@@ -13,7 +13,7 @@
 
 namespace platform {
 
-class ScrollRect : public Behaviour, public DragHandler {
+class ScrollRect : public Behaviour, public DragHandler, public ScrollHandler {
 public:
     enum class MovementType { Unrestricted, Elastic, Clamped };
 
@@ -29,6 +29,7 @@ public:
     bool inertia = true;
     float decelerationRate = 0.135f; // fraction of the speed left after one second
     Vec2 velocity;                   // content units per second
+    float scrollSensitivity = 1.f;   // content units per pixel of mouse wheel
 
     // 0 at the left / bottom end, 1 at the right / top end of the scroll range.
     Vec2 normalizedPosition() const;
@@ -43,6 +44,8 @@ public:
     void onBeginDrag(const PointerEvent& e) override;
     void onDrag(const PointerEvent& e) override;
     void onEndDrag(const PointerEvent& e) override;
+    // The wheel moves the content at once, kept inside its range.
+    void onScroll(const PointerEvent& e) override;
     void update() override;
 
     std::optional<FloatMember> floatMember(std::string_view name) override;

@@ -148,8 +148,13 @@ void gatherScene(const Scene& scene, SceneDrawList& out) {
     for (const NodePtr& root : scene.roots()) g.visit(root.get(), Mat4::identity());
     // The key light (the first directional one) leads.
     std::stable_partition(out.lights.begin(), out.lights.end(), [](const LightInfo& l) { return l.directional; });
-    // Transparent surfaces draw far to near.
     auto depth = [&](const MeshInstance& i) { return out.view.transformPoint({i.model[12], i.model[13], i.model[14]}).z; };
+    // Opaque instances draw near to far, so that the depth test spares the
+    // shading of what is hidden.
+    for (auto& b : out.opaque)
+        std::sort(b.instances.begin(), b.instances.end(),
+                  [&](const MeshInstance& x, const MeshInstance& y) { return depth(x) < depth(y); });
+    // Transparent surfaces draw far to near.
     for (auto& b : out.transparent) {
         std::sort(b.instances.begin(), b.instances.end(),
                   [&](const MeshInstance& x, const MeshInstance& y) { return depth(x) > depth(y); });

@@ -408,6 +408,8 @@ bool Renderer::screenshot(const std::string& path, std::string* error) {
     return true;
 }
 
+void Renderer::finish() { glFinish(); }
+
 std::string Renderer::deviceName() const {
     const auto* s = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     return s ? s : "";

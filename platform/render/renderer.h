@@ -43,6 +43,9 @@ public:
     // Returns false with a message in `error` when it cannot.
     bool screenshot(const std::string& path, std::string* error = nullptr);
 
+    // Waits until the GPU has finished the frame (for measurements).
+    void finish();
+
     const RenderStats& stats() const { return stats_; }
     // The GL renderer string ("llvmpipe (LLVM 15.0.6, 256 bits)").
     std::string deviceName() const;

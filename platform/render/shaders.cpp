@@ -124,11 +124,13 @@ float shadowAt(vec3 world, vec3 n) {
     vec4 ls = uLightViewProj * vec4(world + n * uNormalBias, 1.0);
     vec3 p = ls.xyz / ls.w * 0.5 + 0.5;
     if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
-    float sum = 0.0;
-    for (int y = -1; y <= 1; ++y)
-        for (int x = -1; x <= 1; ++x)
-            sum += texture(uShadowMap, vec3(p.xy + vec2(float(x), float(y)) * uShadowTexel, p.z));
-    return sum / 9.0;
+    // Four filtered lookups half a texel apart: each compares a 2x2 block, so
+    // together they give a soft 3x3 edge for the price of four.
+    float sum = texture(uShadowMap, vec3(p.xy + vec2(-0.5, -0.5) * uShadowTexel, p.z));
+    sum += texture(uShadowMap, vec3(p.xy + vec2(0.5, -0.5) * uShadowTexel, p.z));
+    sum += texture(uShadowMap, vec3(p.xy + vec2(-0.5, 0.5) * uShadowTexel, p.z));
+    sum += texture(uShadowMap, vec3(p.xy + vec2(0.5, 0.5) * uShadowTexel, p.z));
+    return sum * 0.25;
 }
 
 vec3 fresnel(vec3 f0, float cosTheta) {
@@ -149,7 +151,6 @@ void main() {
     }
     vec3 albedo = toLinear(base.rgb);
     vec3 n = normalize(vNormal);
-    if (!gl_FrontFacing) n = -n;
     vec3 v = normalize(uCameraPosition - vWorld);
     float smoothness = clamp(uSmoothness, 0.0, 1.0);
     float shininess = exp2(10.0 * smoothness + 1.0);
@@ -183,7 +184,8 @@ void main() {
     colour += diffuse * hemi;
     vec3 r = reflect(-v, n);
     vec3 envF = fresnel(f0, dot(n, v)) * mix(0.25, 1.0, smoothness);
-    colour += envF * sky(r) * ambient * 1.6;
+    vec3 keyColour = uDirCount > 0 ? uDirColor[0] : vec3(0.0);
+    colour += envF * sky(r) * (ambient * 2.5 + keyColour * 0.3);
     colour += toLinear(vEmission);
     fragColor = vec4(toDisplay(colour), base.a);
 }

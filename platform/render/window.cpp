@@ -119,6 +119,16 @@ void Window::pollEvents(std::vector<WindowEvent>& out) {
                 if (e.motion.which == SDL_TOUCH_MOUSEID) break;
                 out.push_back({WindowEvent::Kind::PointerMove, 0, mouse(e.motion.x, e.motion.y)});
                 break;
+            case SDL_MOUSEWHEEL: {
+                if (e.wheel.which == SDL_TOUCH_MOUSEID) break;
+                int mx = 0, my = 0;
+                SDL_GetMouseState(&mx, &my);
+                const float flip = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.f : 1.f;
+                constexpr float kPixelsPerNotch = 40.f;
+                out.push_back({WindowEvent::Kind::Scroll, 0, mouse(mx, my),
+                               {e.wheel.preciseX * flip * kPixelsPerNotch, e.wheel.preciseY * flip * kPixelsPerNotch}});
+                break;
+            }
             case SDL_FINGERDOWN: {
                 const int id = impl_->nextFinger++;
                 impl_->fingers[e.tfinger.fingerId] = id;

@@ -20,10 +20,11 @@ struct WindowOptions {
 };
 
 struct WindowEvent {
-    enum class Kind { Quit, PointerDown, PointerMove, PointerUp, PointerCancel, Back, Menu, Home };
+    enum class Kind { Quit, PointerDown, PointerMove, PointerUp, PointerCancel, Scroll, Back, Menu, Home };
     Kind kind = Kind::Quit;
     int pointerId = 0;  // 0 mouse; touch fingers from 1
     Vec2 position;      // drawable pixels, origin bottom-left
+    Vec2 delta;         // Scroll: pixels, y positive when the wheel turns away
 };
 
 class Window {

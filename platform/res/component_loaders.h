@@ -8,6 +8,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -18,15 +19,39 @@ namespace platform {
 struct Sprite;
 struct Material;
 struct Mesh;
+struct FontAsset;
+class TemplateCache;
+
+// Where a template's references to resources are resolved. The default one reads
+// the assets folder (Assets); tests and fuzzing give their own.
+class TemplateResources {
+public:
+    virtual ~TemplateResources() = default;
+    // Each returns null when there is no such resource.
+    virtual std::shared_ptr<Sprite> sprite(const std::string& reference) const = 0;
+    virtual std::shared_ptr<Material> material(const std::string& name) const = 0;
+    virtual std::shared_ptr<FontAsset> font(const std::string& name) const = 0;
+    // A procedural mesh; throws std::invalid_argument for a bad description.
+    virtual std::shared_ptr<Mesh> mesh(const nlohmann::json& description) const = 0;
+
+    // Resources of the assets folder.
+    static const TemplateResources& assets();
+};
 
 // What a loader may ask of the template being loaded.
 struct TemplateContext {
-    std::string file;      // the template's file, for messages
-    std::string nodePath;  // slash path of the node within the template
-    // Resources by name; each returns null when there is none.
-    std::function<std::shared_ptr<Sprite>(const std::string& group, const std::string& name)> sprite;
-    std::function<std::shared_ptr<Material>(const std::string& name)> material;
-    std::function<std::shared_ptr<Mesh>(const nlohmann::json& description)> mesh;
+    std::string_view file;      // the template's file, for messages
+    std::string_view nodePath;  // slash path of the node within the template
+    const TemplateResources* resources = nullptr;
+    TemplateCache* cache = nullptr;  // resolutions shared by every clone of one template
+
+    // Resolve a reference or fail with a TemplateError naming the file and node.
+    std::shared_ptr<Sprite> sprite(const std::string& reference) const;
+    // A material by name (a string) or described in place (an object); materials
+    // described in place are shared by equal descriptions.
+    std::shared_ptr<Material> material(const nlohmann::json& nameOrDescription) const;
+    std::shared_ptr<FontAsset> font(const std::string& name) const;
+    std::shared_ptr<Mesh> mesh(const nlohmann::json& description) const;
 };
 
 // A broken template: the message names the file and the node's path.

@@ -13,14 +13,16 @@ void addSliced(UiMesh& mesh, const Rect& r, const Sprite& s, Color c) {
     s.uv(u0, v0, u1, v1);
     const float tw = s.texture && s.texture->width ? static_cast<float>(s.texture->width) : 1.f;
     const float th = s.texture && s.texture->height ? static_cast<float>(s.texture->height) : 1.f;
-    // Borders shrink proportionally when the rectangle is smaller than both borders.
-    float l = s.border[0], b = s.border[1], rt = s.border[2], t = s.border[3];
+    // Borders are texture pixels; on the canvas they take the sprite's pixels-per-unit
+    // size, and shrink proportionally when the rectangle is smaller than both.
+    const float unit = s.pixelsPerUnit > 0 ? 100.f / s.pixelsPerUnit : 1.f;
+    float l = s.border[0] * unit, b = s.border[1] * unit, rt = s.border[2] * unit, t = s.border[3] * unit;
     const float kx = l + rt > r.w && l + rt > 0 ? r.w / (l + rt) : 1.f;
     const float ky = b + t > r.h && b + t > 0 ? r.h / (b + t) : 1.f;
     const float xs[4] = {r.x, r.x + l * kx, r.x + r.w - rt * kx, r.x + r.w};
     const float ys[4] = {r.y, r.y + b * ky, r.y + r.h - t * ky, r.y + r.h};
-    const float us[4] = {u0, u0 + l / tw, u1 - rt / tw, u1};
-    const float vs[4] = {v1, v1 - b / th, v0 + t / th, v0};  // v grows downwards
+    const float us[4] = {u0, u0 + s.border[0] / tw, u1 - s.border[2] / tw, u1};
+    const float vs[4] = {v1, v1 - s.border[1] / th, v0 + s.border[3] / th, v0};  // v grows downwards
     for (int iy = 0; iy < 3; ++iy)
         for (int ix = 0; ix < 3; ++ix) {
             if (xs[ix + 1] <= xs[ix] || ys[iy + 1] <= ys[iy]) continue;
@@ -118,7 +120,7 @@ void Image::populateMesh(UiMesh& mesh) const {
 }
 
 void Image::setNativeSize() {
-    if (sprite && node()) node()->setSize({sprite->rect.w, sprite->rect.h});
+    if (sprite && node()) node()->setSize(sprite->nativeSize());
 }
 
 }  // namespace platform

@@ -8,7 +8,8 @@
 //   - click: after up, when the pointer is released over the same handler it was
 //     pressed on and no drag started;
 //   - drag: begin / drag / end to the drag handler above the pressed target, once
-//     the pointer has moved past the drag threshold (a click is then cancelled).
+//     the pointer has moved past the drag threshold (a click is then cancelled);
+//   - scroll: the wheel, to the scroll handler above the target under the pointer.
 #include "platform/math/vec.h"
 
 namespace platform {
@@ -35,6 +36,13 @@ class PointerClickHandler {
 public:
     virtual ~PointerClickHandler() = default;
     virtual void onPointerClick(const PointerEvent& e) = 0;
+};
+// The mouse wheel (or a touchpad's two-finger scroll) over a node: delta in
+// screen pixels, y positive when the wheel turns away from the player.
+class ScrollHandler {
+public:
+    virtual ~ScrollHandler() = default;
+    virtual void onScroll(const PointerEvent& e) = 0;
 };
 class DragHandler {
 public:

@@ -1,8 +1,25 @@
 #include "platform/scene/resources.h"
 
 #include <algorithm>
+#include <atomic>
 
 namespace platform {
+
+uint64_t nextResourceId() {
+    static std::atomic<uint64_t> next{1};
+    return next++;
+}
+
+const std::shared_ptr<Texture>& whiteTexture() {
+    static const std::shared_ptr<Texture> white = [] {
+        auto t = std::make_shared<Texture>();
+        t->name = "white";
+        t->width = t->height = 4;
+        t->pixels.assign(4 * 4 * 4, 255);
+        return t;
+    }();
+    return white;
+}
 
 void Mesh::computeBounds() {
     if (positions.empty()) {

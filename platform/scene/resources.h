@@ -12,7 +12,11 @@
 
 namespace platform {
 
+// A number unique to each resource object made in this run (identity keys of caches).
+uint64_t nextResourceId();
+
 struct Texture {
+    uint64_t id = nextResourceId();
     std::string name;
     int width = 0, height = 0;
     std::vector<uint8_t> pixels;  // RGBA8, rows from the top
@@ -22,13 +26,23 @@ struct Texture {
     mutable uint32_t gpuVersion = 0;
 };
 
+// The UI system's plain white texture (a graphic without a texture of its own).
+const std::shared_ptr<Texture>& whiteTexture();
+
 struct Sprite {
+    uint64_t id = nextResourceId();
     std::string name;
     std::shared_ptr<Texture> texture;
     Rect rect;                        // pixels within the texture, y from the top
     Vec2 pivot{0.5f, 0.5f};
     float border[4] = {0, 0, 0, 0};   // 9-slice borders in pixels: left, bottom, right, top
-    float pixelsPerUnit = 100;
+    float pixelsPerUnit = 100;        // texture pixels per 100 canvas units (200 for art drawn at 2x)
+
+    // The size the sprite shows at in canvas units: its pixel size at 100 pixels per unit.
+    Vec2 nativeSize() const {
+        const float k = pixelsPerUnit > 0 ? 100.f / pixelsPerUnit : 1.f;
+        return {rect.w * k, rect.h * k};
+    }
 
     // Texture coordinates of the sprite's corners (u0, v0 top-left; u1, v1 bottom-right).
     void uv(float& u0, float& v0, float& u1, float& v1) const {
@@ -39,6 +53,13 @@ struct Sprite {
         u1 = (rect.x + rect.w) / tw;
         v1 = (rect.y + rect.h) / th;
     }
+};
+
+// A text resource: the contents of one text file of a resource folder.
+struct TextAsset {
+    uint64_t id = nextResourceId();
+    std::string name;  // the file name without its extension
+    std::string text;
 };
 
 // What a material's shader does. The UI ones draw canvas graphics; the others are

@@ -9,6 +9,8 @@
 #include "runtime/delays.h"
 #include "runtime/enter_frames.h"
 #include "runtime/tweens.h"
+#include "sdk/nubo_mirra_sdk_behavior.h"
+#include "sdk/nubo_sdk_callback.h"
 
 using platform::Node;
 using platform::Scene;
@@ -23,6 +25,7 @@ struct MainTest : ::testing::Test {
         Scene::current().addRoot(canvas);
         auto container = Node::createUI("container", canvas);
         Node::createUI("debugInfo", container);
+        Scene::current().addRoot(Node::create("Sdk"));
         main = canvas->addComponent<Main>();
     }
     void TearDown() override {
@@ -64,4 +67,15 @@ TEST_F(MainTest, UpdaterRunsOnlyOnALiveNode) {
     root->setActive(false);
     Scene::current().updateBehaviours();
     EXPECT_EQ(calls, 1);
+}
+
+TEST_F(MainTest, StartPutsTheSdkBridgeOnTheSdkNode) {
+    Scene::current().updateBehaviours();
+    ASSERT_NE(Const::sdk, nullptr);
+    EXPECT_EQ(Const::sdk->node(), Scene::current().findRoot("Sdk").get());
+    EXPECT_TRUE(dynamic_cast<NuboSdkCallback*>(Const::sdk->callback.get()));
+    // Without a host the login answers at once.
+    std::string answer;
+    Const::sdk->mirrasdk->login([&](const std::string& json) { answer = json; });
+    EXPECT_EQ(answer, "111");
 }

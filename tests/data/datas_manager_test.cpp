@@ -205,7 +205,7 @@ TEST(DataTables, AMissingFolderLeavesEveryTableEmpty) {
     LogCapture log;
     DatasManager::Init();
     EXPECT_TRUE(DatasManager::ItemDatas.empty());
-    EXPECT_TRUE(log.contains("木有数据目录："));
+    EXPECT_TRUE(log.has("木有数据目录："));
     AssetsDir::set(SG_SOURCE_DIR "/assets");
 }
 

@@ -137,7 +137,7 @@ TEST_F(SaveRecord, ARestartOnALaterDayOpensANewSignInAndWrites) {
     EXPECT_FALSE(us->已签到);
     EXPECT_EQ(us->签到次数, 3);
     EXPECT_EQ(us->最后登录日子, kMay1stDay + 1);
-    EXPECT_TRUE(log.contains("最后登录日子=739007\n"));
+    EXPECT_TRUE(log.has("最后登录日子=739007\n"));
     frame();
     EXPECT_EQ(JSON::Decode<UserStorage>(stored())->times, 2);
     // A clock that went back changes nothing.
@@ -152,8 +152,8 @@ TEST_F(SaveRecord, ACorruptSaveIsReportedAndTheGameGoesOnWithDefaults) {
     restartStore();
     LogCapture log;
     auto us = start();
-    ASSERT_FALSE(log.errors().empty());
-    const std::string msg = log.errors().front();
+    ASSERT_FALSE(log.errors.empty());
+    const std::string msg = log.errors.front();
     EXPECT_EQ(msg.rfind("update 失败，损坏的格式：" + broken + "\n", 0), 0u) << msg;
     // What was read before the break stays; the rest are defaults, repaired.
     EXPECT_EQ(us->times, 7);
@@ -194,11 +194,11 @@ TEST_F(SaveRecord, UpdateTakesOverOnlyANewerText) {
     EXPECT_EQ(us->A, "mine");
     EXPECT_EQ(us->getItem("金币"), 500);
     EXPECT_EQ(us->getItem("积分"), 0) << "fix restores the starting currencies";
-    EXPECT_TRUE(log.errors().empty());
+    EXPECT_TRUE(log.errors.empty());
     us->update("");
     us->update("[1, 2]");
-    ASSERT_EQ(log.errors().size(), 2u);
-    EXPECT_EQ(log.errors()[0].rfind("update 失败，损坏的格式：\n", 0), 0u);
+    ASSERT_EQ(log.errors.size(), 2u);
+    EXPECT_EQ(log.errors[0].rfind("update 失败，损坏的格式：\n", 0), 0u);
     EXPECT_EQ(us->times, 9);
 }
 

@@ -85,7 +85,7 @@ TEST(Formulas, BoundsAndRounding) {
     }
     LogCapture log;
     Gongshis g({row("bad", "1", IntType::无, 5, 5)});
-    EXPECT_EQ(log.errors(), (std::vector<std::string>{"下限必须小于上限！5 5\n"}));
+    EXPECT_EQ(log.errors, (std::vector<std::string>{"下限必须小于上限！5 5\n"}));
     EXPECT_EQ(g.jisuan("bad", nullptr), 5.f) << "the formula is used all the same";
 }
 
@@ -100,11 +100,11 @@ TEST(Formulas, NamesComeFromTheirSideThenFormulasThenNothing) {
     LogCapture log;
     const Gongshis::Props none;
     EXPECT_EQ(g.jisuan("未定义", &none), 1.f);
-    EXPECT_EQ(log.errors(), (std::vector<std::string>{"木有属性或公式：x\n"}));
+    EXPECT_EQ(log.errors, (std::vector<std::string>{"木有属性或公式：x\n"}));
     // A side that was not given counts as empty.
     EXPECT_EQ(g.jisuan("攻防", &a), 20.f);
     EXPECT_EQ(g.jisuan("nowhere", &a), 0.f);
-    EXPECT_TRUE(log.contains("木有公式：nowhere\n"));
+    EXPECT_TRUE(log.has("木有公式：nowhere\n"));
     // Single letters name side A; a stray "=" or "&" is a name of its own.
     const Gongshis::Props ab{{"A", 2}, {"B", 3}};
     EXPECT_EQ(eval("A*B", &ab), 6.f);
@@ -127,18 +127,18 @@ TEST(Formulas, MalformedFormulasAreLoggedAndGiveZero) {
         SCOPED_TRACE(c.exps);
         LogCapture log;
         EXPECT_EQ(eval(c.exps), 0.f);
-        ASSERT_EQ(log.errors().size(), 1u);
-        EXPECT_EQ(log.errors()[0].rfind(std::string("f 公式格式错误！") + c.reason, 0), 0u) << log.errors()[0];
+        ASSERT_EQ(log.errors.size(), 1u);
+        EXPECT_EQ(log.errors[0].rfind(std::string("f 公式格式错误！") + c.reason, 0), 0u) << log.errors[0];
     }
     LogCapture log;
     eval("1&2");
-    EXPECT_TRUE(log.contains("木有属性或公式：&\n"));
+    EXPECT_TRUE(log.has("木有属性或公式：&\n"));
 }
 
 TEST(Formulas, TheFormatErrorListsTokensAndPostfixAsJson) {
     LogCapture log;
     eval("2(3)");
-    const std::string msg = log.errors().at(0);
+    const std::string msg = log.errors.at(0);
     EXPECT_NE(msg.find("exps=[\n\t{\n\t\t\"type\": \"数值\",\n\t\t\"value\": 2,\n\t\t\"isB\": false\n\t},\n\t{\n\t\t\"type\": "
                        "\"运算符\",\n\t\t\"op\": \"(\",\n\t\t\"value\": 0,\n\t\t\"isB\": false\n\t}"),
               std::string::npos)
@@ -153,8 +153,8 @@ TEST(Formulas, AFormulaThatUsesItselfGivesZeroInsteadOfRecursing) {
     EXPECT_EQ(g.jisuan("a", nullptr), 0.f);
     EXPECT_EQ(g.jisuan("self", nullptr), 0.f);
     EXPECT_EQ(g.jisuan("safe", nullptr), 3.f);
-    ASSERT_EQ(log.errors().size(), 2u);
-    EXPECT_EQ(log.errors()[0], "a 公式格式错误！公式循环引用：a → b → c → a\n");
+    ASSERT_EQ(log.errors.size(), 2u);
+    EXPECT_EQ(log.errors[0], "a 公式格式错误！公式循环引用：a → b → c → a\n");
     // A property of that name is not a use of the formula.
     const Gongshis::Props p{{"self", 4}};
     EXPECT_EQ(g.jisuan("self", &p), 8.f);
@@ -169,7 +169,7 @@ TEST(Formulas, TraceLinesShowTokensAndValuesNestedFirst) {
     g.debugInfos.reset();
     LogCapture log;
     g.jisuan("加成", &a, nullptr, true);
-    EXPECT_EQ(log.infos(), (std::vector<std::string>{"加成[1] = 战力[10] / 10\n"}));
+    EXPECT_EQ(log.infos, (std::vector<std::string>{"加成[1] = 战力[10] / 10\n"}));
 }
 
 TEST(Formulas, TheSaveRecordSwitchesTracingOn) {
@@ -178,10 +178,10 @@ TEST(Formulas, TheSaveRecordSwitchesTracingOn) {
     Const::userStorage = &us;
     LogCapture log;
     g.jisuan("f", nullptr);
-    EXPECT_TRUE(log.infos().empty());
+    EXPECT_TRUE(log.infos.empty());
     us.gongshiDebug = true;
     g.jisuan("f", nullptr);
-    EXPECT_EQ(log.infos(), (std::vector<std::string>{"f[1] = 1\n"}));
+    EXPECT_EQ(log.infos, (std::vector<std::string>{"f[1] = 1\n"}));
     Const::userStorage = nullptr;
 }
 
@@ -213,5 +213,5 @@ TEST(Formulas, TheGamesDamageGrowsWithPowerWithinItsBounds) {
     }
     EXPECT_GT(damage(static_cast<float>(total)), 100.f) << "a full collection hits hard";
     EXPECT_EQ(damage(1e9f), 400.f);
-    EXPECT_TRUE(log.errors().empty());
+    EXPECT_TRUE(log.errors.empty());
 }

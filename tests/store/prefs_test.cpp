@@ -74,7 +74,7 @@ TEST_F(Store, ABrokenDatabaseIsSetAsideAndTheGameGoesOn) {
     Prefs::setDirectory(dir);
     EXPECT_FALSE(Prefs::hasKey("k"));
     EXPECT_TRUE(Prefs::persistent());
-    EXPECT_TRUE(log.contains("存档数据库已损坏"));
+    EXPECT_TRUE(log.has("存档数据库已损坏"));
     Prefs::setString("k", "new");
     reopen();
     EXPECT_EQ(Prefs::getString("k"), "new");
@@ -92,7 +92,7 @@ TEST_F(Store, AFolderThatCannotBeMadeKeepsTheGameGoingInMemory) {
     Prefs::setString("k", "v");
     EXPECT_EQ(Prefs::getString("k"), "v");
     EXPECT_FALSE(Prefs::persistent());
-    EXPECT_FALSE(log.errors().empty());
+    EXPECT_FALSE(log.errors.empty());
 }
 
 TEST_F(Store, TheDataFolderFollowsXdgDataHome) {

@@ -1,0 +1,31 @@
+#pragma once
+// The audio output: the system's device through SDL, or the null device, which
+// plays nothing but consumes sound at the device's pace, 1/60 s of it per engine
+// frame, so that voices start, end and loop exactly as they would with a device.
+// Headless runs and tests use the null device; a machine without a usable audio
+// device falls back to it with a warning.
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "platform/audio/audio_clip.h"
+
+namespace platform {
+
+enum class AudioOutput { Null, System };
+
+class Audio {
+public:
+    static void start(AudioOutput output);
+    static void stop();
+    static bool started();
+    // True when sound really reaches a device.
+    static bool hasDevice();
+    static void setMasterVolume(float volume);
+
+    // Every clip ("*.wav") of a resource folder, named after its file; broken files
+    // are reported in the log and left out.
+    static std::vector<std::shared_ptr<AudioClip>> loadClips(std::string_view folder);
+};
+
+}  // namespace platform

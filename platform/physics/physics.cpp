@@ -1,0 +1,45 @@
+#include "platform/physics/physics.h"
+
+#include "platform/core/frame.h"
+#include "platform/physics/world.h"
+
+namespace platform {
+
+using physics_detail::World;
+
+void Physics::install() {
+    registerLoaders();
+    registerStep();
+}
+
+void Physics::registerStep() {
+    Frame::add(FramePhase::Physics, "physics", [] { stepFrame(); });
+}
+
+void Physics::stepFrame() { step(Time::fixedStep * Time::timeScale); }
+
+void Physics::step(float dt) { World::get().step(dt); }
+
+PhysicsSettings& Physics::settings() { return World::get().settings; }
+
+void Physics::setLayerCollision(int a, int b, bool collide) {
+    auto& m = World::get().matrix;
+    a &= 31;
+    b &= 31;
+    if (collide) {
+        m[a] |= 1u << b;
+        m[b] |= 1u << a;
+    } else {
+        m[a] &= ~(1u << b);
+        m[b] &= ~(1u << a);
+    }
+    ++World::get().matrixVersion;
+}
+
+bool Physics::layersCollide(int a, int b) { return (World::get().matrix[a & 31] >> (b & 31)) & 1u; }
+
+PhysicsStats Physics::stats() { return World::get().stats(); }
+
+void Physics::reset() { World::get().reset(); }
+
+}  // namespace platform

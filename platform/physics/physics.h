@@ -1,0 +1,79 @@
+#pragma once
+// The physics world: one per program, stepped once per engine frame in the
+// Physics phase. A frame advances Time::fixedStep × Time::timeScale seconds in
+// fixed sub-steps (a time scale of 0 stops the world; the remainder of a partial
+// sub-step carries over to the next frame), so a run is reproducible: the same
+// scene and the same calls give the same motion.
+//
+// Bodies collide when the collision matrix lets their layers meet (a node's
+// layer, 0 to 31; every pair collides until told otherwise).
+//
+// Resting: a dynamic body that has hardly moved for a while is set aside as a
+// fixed obstacle and costs almost nothing; it wakes when a moving kinematic body
+// touches it, when a moving body presses into it or slides along it, when a body
+// it touches goes away, or when code moves it or changes its velocity.
+#include <cstdint>
+
+#include "platform/math/vec.h"
+
+namespace platform {
+
+struct PhysicsSettings {
+    Vec3 gravity{0, -9.81f, 0};
+    // Length of one sub-step, seconds.
+    float subStep = 1.f / 120.f;
+    int solverIterations = 10;
+    // Penetration deeper than this is resolved without adding velocity (split impulse).
+    float splitImpulseThreshold = -0.002f;
+    // Collision margin of convex shapes (cylinders, hulls), in scene units.
+    float margin = 0.004f;
+    // Resting: speeds below these for restDelay seconds set a body at rest.
+    float restLinearSpeed = 0.06f;
+    float restAngularSpeed = 0.25f;
+    float restDelay = 0.4f;
+    // Waking a resting body: a moving neighbour that presses deeper than
+    // wakePenetration, slides faster than wakeSpeed, or pushes with an impulse
+    // above wakeImpulse times its own weight over a sub-step.
+    float wakePenetration = 0.004f;
+    float wakeSpeed = 0.15f;
+    float wakeImpulse = 4.f;
+};
+
+struct PhysicsStats {
+    int bodies = 0;    // in the world (static, kinematic, dynamic)
+    int dynamic = 0;   // dynamic bodies in the world
+    int awake = 0;     // dynamic bodies being simulated
+    int resting = 0;   // dynamic bodies at rest
+    int manifolds = 0;
+    int64_t subSteps = 0;  // since the world was made
+    int64_t frames = 0;
+};
+
+class Physics {
+public:
+    // Registers the template loaders and the frame step (see docs/architecture.md).
+    static void install();
+    static void registerLoaders();
+    static void registerStep();
+
+    // One engine frame: Time::fixedStep × Time::timeScale seconds.
+    static void stepFrame();
+    // Advances the world by dt seconds of physics time (whole sub-steps; the rest
+    // carries over).
+    static void step(float dt);
+
+    static PhysicsSettings& settings();
+
+    // Collision matrix between layers; symmetric.
+    static void setLayerCollision(int layerA, int layerB, bool collide);
+    static bool layersCollide(int layerA, int layerB);
+
+    static PhysicsStats stats();
+
+    // Destroys the world and every body record, restores default settings and the
+    // full collision matrix (tests start clean). Components keep existing; their
+    // bodies are rebuilt at the next frame.
+    static void reset();
+};
+
+}  // namespace platform

@@ -1,0 +1,874 @@
+#include "platform/physics/world.h"
+
+#include <BulletCollision/CollisionShapes/btShapeHull.h>
+#include <LinearMath/btConvexHullComputer.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "platform/core/log.h"
+#include "platform/physics/collision_listener.h"
+
+namespace platform::physics_detail {
+namespace {
+
+btVector3 bt(Vec3 v) { return {v.x, v.y, v.z}; }
+btQuaternion bt(const Quat& q) { return {q.x, q.y, q.z, q.w}; }
+Vec3 vec(const btVector3& v) { return {float(v.x()), float(v.y()), float(v.z())}; }
+Quat quat(const btQuaternion& q) { return Quat{float(q.x()), float(q.y()), float(q.z()), float(q.w())}.normalized(); }
+
+Record* recordOfObject(const btCollisionObject* o) { return static_cast<Record*>(o->getUserPointer()); }
+
+// Bullet keeps contact points a little apart; within 2 mm counts as touching.
+bool touching(const btPersistentManifold& m) {
+    for (int j = 0; j < m.getNumContacts(); ++j)
+        if (m.getContactPoint(j).getDistance() <= 0.002f) return true;
+    return false;
+}
+
+bool live(const Node* n) { return n && !n->destroyed() && n->activeInHierarchy() && n->inScene(); }
+
+// The nearest node, this one or above, with a live Rigidbody.
+Node* bodyNodeFor(Node* n) {
+    for (Node* p = n; p; p = p->parentRaw())
+        if (auto* rb = p->getComponent<Rigidbody>(); rb && !rb->destroyed()) return p;
+    return nullptr;
+}
+
+std::string key(const char* kind, std::initializer_list<float> values) {
+    std::string k = kind;
+    char buf[32];
+    for (float v : values) {
+        std::snprintf(buf, sizeof buf, ":%a", double(v));
+        k += buf;
+    }
+    return k;
+}
+
+float volumeOf(const btCollisionShape& s) {
+    btVector3 lo, hi;
+    s.getAabb(btTransform::getIdentity(), lo, hi);
+    const btVector3 d = hi - lo;
+    return std::max(1e-9f, float(d.x() * d.y() * d.z()));
+}
+
+}  // namespace
+
+World& World::get() {
+    // Never destroyed: components may be released during static destruction.
+    static World* w = new World;
+    return *w;
+}
+
+World::World() {
+    matrix.fill(0xffffffffu);
+    create();
+}
+
+void World::create() {
+    config_ = std::make_unique<btDefaultCollisionConfiguration>();
+    dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
+    broadphase_ = std::make_unique<btDbvtBroadphase>();
+    solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
+    world_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
+                                                       config_.get());
+    // Resting bodies keep their boxes; only moving ones are refreshed.
+    world_->setForceUpdateAllAabbs(false);
+}
+
+void World::destroyAll() {
+    for (auto& r : records_) {
+        if (r->inWorld) world_->removeRigidBody(r->body.get());
+        if (r->rb) r->rb->record = nullptr;
+        for (Collider* c : r->colliders) c->record = nullptr;
+    }
+    records_.clear();
+    byNode_.clear();
+    pendingBodies_.clear();
+    pendingColliders_.clear();
+    touchPrev_.clear();
+    touchNow_.clear();
+    events_.clear();
+    world_.reset();
+    solver_.reset();
+    broadphase_.reset();
+    dispatcher_.reset();
+    config_.reset();
+    shapeCache_.clear();
+}
+
+void World::reset() {
+    // Components that still exist are built again at the next frame.
+    std::vector<std::weak_ptr<Component>> bodies, colliders;
+    for (auto& r : records_) {
+        if (r->rb) bodies.push_back(r->rb->weak_from_this());
+        for (Collider* c : r->colliders) colliders.push_back(c->weak_from_this());
+    }
+    destroyAll();
+    settings = PhysicsSettings{};
+    matrix.fill(0xffffffffu);
+    ++matrixVersion;
+    accumulator_ = 0;
+    subSteps_ = frames_ = 0;
+    nextId_ = 1;
+    create();
+    pendingBodies_ = std::move(bodies);
+    pendingColliders_ = std::move(colliders);
+}
+
+// ---------------------------------------------------------------- components
+
+void World::bodyAttached(Rigidbody* rb) { pendingBodies_.push_back(rb->weak_from_this()); }
+
+void World::colliderAttached(Collider* c) { pendingColliders_.push_back(c->weak_from_this()); }
+
+void World::bodyDetached(Rigidbody* rb) {
+    auto* r = static_cast<Record*>(rb->record);
+    rb->record = nullptr;
+    if (!r) return;
+    // Its colliders become static, or join a body further up, at the next frame.
+    for (Collider* c : r->colliders) {
+        c->record = nullptr;
+        if (!c->destroyed()) pendingColliders_.push_back(c->weak_from_this());
+    }
+    r->colliders.clear();
+    r->rb = nullptr;
+    removeRecord(r);
+}
+
+void World::colliderDetached(Collider* c) {
+    auto* r = static_cast<Record*>(c->record);
+    c->record = nullptr;
+    if (r) detachCollider(r, c);
+}
+
+void World::detachCollider(Record* r, Collider* c) {
+    std::erase(r->colliders, c);
+    c->record = nullptr;
+    r->shapeDirty = true;
+    if (!r->rb && r->colliders.empty()) removeRecord(r);
+}
+
+void World::bodyChanged(Rigidbody* rb) {
+    if (auto* r = static_cast<Record*>(rb->record)) r->shapeDirty = true;
+}
+
+void World::colliderChanged(Collider* c) {
+    if (auto* r = static_cast<Record*>(c->record)) r->shapeDirty = true;
+}
+
+Record* World::recordOf(Node* n) const {
+    auto it = byNode_.find(n);
+    return it == byNode_.end() ? nullptr : it->second;
+}
+
+Record& World::makeRecord(Node* n, Rigidbody* rb) {
+    auto r = std::make_unique<Record>();
+    r->id = nextId_++;
+    r->node = n->weak_from_this();
+    r->nodeRaw = n;
+    r->rb = rb;
+    if (rb) rb->record = r.get();
+    Record& ref = *r;
+    records_.push_back(std::move(r));
+    byNode_[n] = &ref;
+    return ref;
+}
+
+void World::removeRecord(Record* r) {
+    if (r->inWorld) removeFromWorld(*r);
+    for (Collider* c : r->colliders) c->record = nullptr;
+    if (r->rb) r->rb->record = nullptr;
+    auto it = byNode_.find(r->nodeRaw);
+    if (it != byNode_.end() && it->second == r) byNode_.erase(it);
+    std::erase_if(records_, [r](const std::unique_ptr<Record>& p) { return p.get() == r; });
+}
+
+void World::processPending() {
+    if (pendingBodies_.empty() && pendingColliders_.empty()) return;
+    auto bodies = std::move(pendingBodies_);
+    pendingBodies_.clear();
+    for (auto& w : bodies) {
+        auto c = w.lock();
+        auto* rb = static_cast<Rigidbody*>(c.get());
+        if (!rb || rb->destroyed() || !rb->node() || rb->record) continue;
+        Node* n = rb->node();
+        if (n->getComponent<Rigidbody>() != rb) {
+            Log::error("a node carries one Rigidbody; the second is ignored: " + n->path());
+            continue;
+        }
+        // A static record on this node becomes this body's.
+        if (Record* old = recordOf(n)) {
+            for (Collider* col : old->colliders) {
+                col->record = nullptr;
+                pendingColliders_.push_back(col->weak_from_this());
+            }
+            old->colliders.clear();
+            removeRecord(old);
+        }
+        makeRecord(n, rb);
+        // Colliders below that belonged to a static record or a body further up now
+        // belong to this one.
+        std::vector<Collider*> below;
+        n->getComponentsInChildren(below);
+        for (Collider* col : below) {
+            auto* cr = static_cast<Record*>(col->record);
+            if (cr && cr->nodeRaw != bodyNodeFor(col->node())) {
+                detachCollider(cr, col);
+                pendingColliders_.push_back(col->weak_from_this());
+            }
+        }
+    }
+    auto colliders = std::move(pendingColliders_);
+    pendingColliders_.clear();
+    for (auto& w : colliders) {
+        auto c = w.lock();
+        auto* col = static_cast<Collider*>(c.get());
+        if (!col || col->destroyed() || !col->node() || col->record) continue;
+        assignCollider(col);
+    }
+}
+
+void World::assignCollider(Collider* c) {
+    Node* owner = bodyNodeFor(c->node());
+    Record* r = nullptr;
+    if (owner) {
+        auto* rb = owner->getComponent<Rigidbody>();
+        r = static_cast<Record*>(rb->record);
+        if (!r) r = &makeRecord(owner, rb);  // the body is itself still pending
+    } else {
+        owner = c->node();
+        r = recordOf(owner);
+        if (!r) r = &makeRecord(owner, nullptr);
+    }
+    r->colliders.push_back(c);
+    c->record = r;
+    r->shapeDirty = true;
+}
+
+// ---------------------------------------------------------------- shapes and bodies
+
+std::shared_ptr<btCollisionShape> World::primitive(const Collider& c, Vec3 s) {
+    s = {std::fabs(s.x), std::fabs(s.y), std::fabs(s.z)};
+    const float margin = settings.margin;
+    std::string k;
+    switch (c.kind()) {
+        case Collider::Kind::Box: {
+            const auto& b = static_cast<const BoxCollider&>(c);
+            k = key("box", {b.size.x * s.x, b.size.y * s.y, b.size.z * s.z, margin});
+            break;
+        }
+        case Collider::Kind::Sphere: {
+            const auto& b = static_cast<const SphereCollider&>(c);
+            k = key("sphere", {b.radius * std::max({s.x, s.y, s.z})});
+            break;
+        }
+        case Collider::Kind::Capsule: {
+            const auto& b = static_cast<const CapsuleCollider&>(c);
+            k = key("capsule", {b.radius, b.height, float(b.direction), s.x, s.y, s.z});
+            break;
+        }
+        case Collider::Kind::Cylinder: {
+            const auto& b = static_cast<const CylinderCollider&>(c);
+            k = key("cylinder", {b.radius, b.height, float(b.direction), s.x, s.y, s.z, margin});
+            break;
+        }
+        case Collider::Kind::ConvexHull: {
+            const auto& b = static_cast<const ConvexHullCollider&>(c);
+            k = key("hull", {s.x, s.y, s.z, margin});
+            for (Vec3 p : b.points) k += key("", {p.x, p.y, p.z});
+            break;
+        }
+    }
+    if (auto it = shapeCache_.find(k); it != shapeCache_.end())
+        if (auto shape = it->second.lock()) return shape;
+
+    std::shared_ptr<btCollisionShape> shape;
+    switch (c.kind()) {
+        case Collider::Kind::Box: {
+            const auto& b = static_cast<const BoxCollider&>(c);
+            const btVector3 half = bt(Vec3::scale(b.size, s) * 0.5f);
+            auto box = std::make_shared<btBoxShape>(half);
+            // Box margins lie inside the box; keep them small against thin boxes.
+            box->setMargin(std::min<btScalar>(0.04f, half[half.minAxis()] * 0.25f));
+            shape = box;
+            break;
+        }
+        case Collider::Kind::Sphere: {
+            const auto& b = static_cast<const SphereCollider&>(c);
+            shape = std::make_shared<btSphereShape>(b.radius * std::max({s.x, s.y, s.z}));
+            break;
+        }
+        case Collider::Kind::Capsule: {
+            const auto& b = static_cast<const CapsuleCollider&>(c);
+            const int a = int(b.direction);
+            const float along = a == 0 ? s.x : a == 1 ? s.y : s.z;
+            const float across = a == 0 ? std::max(s.y, s.z) : a == 1 ? std::max(s.x, s.z) : std::max(s.x, s.y);
+            const float r = b.radius * across;
+            const float h = std::max(0.f, b.height * along - 2 * r);
+            if (a == 0) shape = std::make_shared<btCapsuleShapeX>(r, h);
+            else if (a == 1) shape = std::make_shared<btCapsuleShape>(r, h);
+            else shape = std::make_shared<btCapsuleShapeZ>(r, h);
+            break;
+        }
+        case Collider::Kind::Cylinder: {
+            const auto& b = static_cast<const CylinderCollider&>(c);
+            const int a = int(b.direction);
+            btVector3 half(b.radius * s.x, b.radius * s.y, b.radius * s.z);
+            half[a] = b.height * 0.5f * (a == 0 ? s.x : a == 1 ? s.y : s.z);
+            std::shared_ptr<btCylinderShape> cyl;
+            if (a == 0) cyl = std::make_shared<btCylinderShapeX>(half);
+            else if (a == 1) cyl = std::make_shared<btCylinderShape>(half);
+            else cyl = std::make_shared<btCylinderShapeZ>(half);
+            cyl->setMargin(std::min<btScalar>(margin, half[half.minAxis()] * 0.5f));
+            shape = cyl;
+            break;
+        }
+        case Collider::Kind::ConvexHull: {
+            const auto& b = static_cast<const ConvexHullCollider&>(c);
+            std::vector<btScalar> coords;
+            coords.reserve(b.points.size() * 3);
+            for (Vec3 p : b.points) {
+                coords.push_back(p.x * s.x);
+                coords.push_back(p.y * s.y);
+                coords.push_back(p.z * s.z);
+            }
+            // Shrink the hull by the margin so that hull plus margin keeps the given size.
+            btConvexHullComputer hc;
+            const int n = int(b.points.size());
+            if (n >= 4) hc.compute(coords.data(), 3 * sizeof(btScalar), n, margin, 0.5f);
+            auto hull = std::make_shared<btConvexHullShape>();
+            if (hc.vertices.size() >= 4) {
+                for (int i = 0; i < hc.vertices.size(); ++i) hull->addPoint(hc.vertices[i], false);
+                hull->setMargin(margin);
+            } else {
+                for (int i = 0; i + 2 < int(coords.size()); i += 3)
+                    hull->addPoint(btVector3(coords[i], coords[i + 1], coords[i + 2]), false);
+                hull->setMargin(0.f);
+            }
+            hull->recalcLocalAabb();
+            shape = hull;
+            break;
+        }
+    }
+    shapeCache_[k] = shape;
+    return shape;
+}
+
+btTransform World::nodeTransform(const Record& r) const {
+    return btTransform(bt(r.nodeRaw->rotation()), bt(r.nodeRaw->position()));
+}
+
+bool World::buildBody(Record& r) {
+    Node* n = r.nodeRaw;
+    btVector3 v(0, 0, 0), w(0, 0, 0);
+    if (r.body && r.isDynamic() && !r.resting) {
+        v = r.body->getLinearVelocity();
+        w = r.body->getAngularVelocity();
+    }
+    if (r.inWorld) removeFromWorld(r);
+    r.body.reset();
+    r.shape.reset();
+    r.parts.clear();
+    r.shapeDirty = false;
+    r.resting = false;
+    r.restTime = 0;
+    if (r.colliders.empty()) return false;  // a body without colliders is not simulated
+
+    // Every collider's placement in the body node's frame (without scale).
+    const Quat nodeRot = n->rotation();
+    const Vec3 nodePos = n->position();
+    const Quat invRot = nodeRot.inverse();
+    struct Part {
+        std::shared_ptr<btCollisionShape> shape;
+        btTransform local;
+    };
+    std::vector<Part> parts;
+    for (Collider* c : r.colliders) {
+        Node* cn = c->node();
+        const Vec3 scale = cn->lossyScale();
+        Quat relRot = cn == n ? Quat{} : (invRot * cn->rotation()).normalized();
+        Vec3 relPos = cn == n ? Vec3{} : invRot * (cn->position() - nodePos);
+        relPos += relRot * Vec3::scale(c->center, scale);
+        parts.push_back({primitive(*c, scale), btTransform(bt(relRot), bt(relPos))});
+    }
+    const bool dynamic = r.isDynamic();
+    r.mass = dynamic ? std::max(1e-4f, r.rb->mass()) : 0.f;
+    r.inertia = btVector3(0, 0, 0);
+    if (parts.size() == 1) {
+        r.shape = parts[0].shape;
+        r.principal = parts[0].local;
+        if (dynamic) r.shape->calculateLocalInertia(r.mass, r.inertia);
+    } else {
+        // A compound about its centre of mass, masses shared by volume.
+        auto compound = std::make_shared<btCompoundShape>(true, int(parts.size()));
+        for (auto& p : parts) {
+            compound->addChildShape(p.local, p.shape.get());
+            r.parts.push_back(p.shape);
+        }
+        r.principal.setIdentity();
+        if (dynamic) {
+            std::vector<btScalar> masses;
+            float total = 0;
+            for (auto& p : parts) total += volumeOf(*p.shape);
+            for (auto& p : parts) masses.push_back(r.mass * volumeOf(*p.shape) / total);
+            btTransform principal;
+            compound->calculatePrincipalAxisTransform(masses.data(), principal, r.inertia);
+            auto shifted = std::make_shared<btCompoundShape>(true, int(parts.size()));
+            for (auto& p : parts) shifted->addChildShape(principal.inverse() * p.local, p.shape.get());
+            compound = shifted;
+            r.principal = principal;
+        }
+        r.shape = compound;
+    }
+
+    btRigidBody::btRigidBodyConstructionInfo info(r.mass, nullptr, r.shape.get(), r.inertia);
+    info.m_startWorldTransform = nodeTransform(r) * r.principal;
+    const PhysicsMaterial& m = r.colliders.front()->material;
+    info.m_friction = m.friction;
+    info.m_restitution = m.restitution;
+    info.m_rollingFriction = m.rollingFriction;
+    info.m_spinningFriction = m.spinningFriction;
+    if (r.rb) {
+        info.m_linearDamping = std::clamp(r.rb->drag(), 0.f, 1.f);
+        info.m_angularDamping = std::clamp(r.rb->angularDrag(), 0.f, 1.f);
+    }
+    r.body = std::make_unique<btRigidBody>(info);
+    btRigidBody& b = *r.body;
+    b.setUserPointer(&r);
+    if (r.isKinematic()) {
+        b.setCollisionFlags((b.getCollisionFlags() & ~btCollisionObject::CF_STATIC_OBJECT) |
+                            btCollisionObject::CF_KINEMATIC_OBJECT);
+        b.forceActivationState(DISABLE_DEACTIVATION);
+    } else if (dynamic) {
+        // The world decides when a body rests (see settleBodies); Bullet's own
+        // deactivation never triggers.
+        b.setSleepingThresholds(0, 0);
+        if (!r.rb->useGravity()) b.setFlags(b.getFlags() | BT_DISABLE_WORLD_GRAVITY);
+        if (r.rb->collisionDetection() == CollisionDetection::Continuous) {
+            btVector3 lo, hi;
+            r.shape->getAabb(btTransform::getIdentity(), lo, hi);
+            const btScalar thin = (hi - lo)[(hi - lo).minAxis()] * 0.5f;
+            b.setCcdMotionThreshold(thin);
+            b.setCcdSweptSphereRadius(thin * 0.9f);
+        }
+        b.setLinearVelocity(v);
+        b.setAngularVelocity(w);
+    }
+    // The node's current placement is the one the body starts from.
+    r.lastLocalPos = n->localPosition();
+    r.lastLocalRot = n->localRotation();
+    r.lastParent = n->parentRaw();
+    r.lastWorldPos = nodePos;
+    r.lastWorldRot = nodeRot;
+    r.kinMoving = false;
+    return true;
+}
+
+void World::addToWorld(Record& r) {
+    if (r.inWorld || !r.body) return;
+    r.layer = r.nodeRaw->layer() & 31;
+    r.matrixVersion = matrixVersion;
+    world_->addRigidBody(r.body.get(), int(1u << r.layer), int(matrix[r.layer]));
+    if (r.isDynamic()) {
+        if (!r.rb->useGravity()) r.body->setGravity(btVector3(0, 0, 0));
+        r.body->forceActivationState(ACTIVE_TAG);
+    }
+    r.inWorld = true;
+}
+
+void World::removeFromWorld(Record& r) {
+    if (!r.inWorld) return;
+    // Whatever rested on or against this body must find its own way now.
+    wakeTouching(r.body.get());
+    world_->removeRigidBody(r.body.get());
+    r.inWorld = false;
+}
+
+// ---------------------------------------------------------------- resting
+
+void World::freeze(Record& r) {
+    btRigidBody& b = *r.body;
+    b.setLinearVelocity(btVector3(0, 0, 0));
+    b.setAngularVelocity(btVector3(0, 0, 0));
+    // A resting body is a fixed obstacle to the others: no mass, no island, no
+    // integration, and Bullet skips its pairs with other fixed bodies.
+    b.setMassProps(0, btVector3(0, 0, 0));
+    b.updateInertiaTensor();
+    b.forceActivationState(ISLAND_SLEEPING);
+    r.resting = true;
+    r.restTime = 0;
+}
+
+void World::wake(Record& r) {
+    if (!r.resting) return;
+    btRigidBody& b = *r.body;
+    b.setMassProps(r.mass, r.inertia);
+    b.updateInertiaTensor();
+    b.setGravity(r.rb->useGravity() ? world_->getGravity() : btVector3(0, 0, 0));
+    b.forceActivationState(ACTIVE_TAG);
+    b.setDeactivationTime(0);
+    r.resting = false;
+    r.restTime = 0;
+}
+
+void World::wakeTouching(const btCollisionObject* o) {
+    const int n = dispatcher_->getNumManifolds();
+    for (int i = 0; i < n; ++i) {
+        btPersistentManifold* m = dispatcher_->getManifoldByIndexInternal(i);
+        const btCollisionObject* other = m->getBody0() == o ? m->getBody1() : m->getBody1() == o ? m->getBody0() : nullptr;
+        if (!other || m->getNumContacts() == 0) continue;
+        if (Record* r = recordOfObject(other); r && r->resting) wake(*r);
+    }
+}
+
+// ---------------------------------------------------------------- stepping
+
+// A body that starts listening already touches some others: those touches are not
+// new, so they are not reported.
+void World::adoptTouches(Record& r) {
+    const int count = dispatcher_->getNumManifolds();
+    for (int i = 0; i < count; ++i) {
+        btPersistentManifold* m = dispatcher_->getManifoldByIndexInternal(i);
+        if (m->getBody0() != r.body.get() && m->getBody1() != r.body.get()) continue;
+        Record* ra = recordOfObject(m->getBody0());
+        Record* rb = recordOfObject(m->getBody1());
+        if (!ra || !rb || !touching(*m)) continue;
+        const auto pr = std::make_pair(std::min(ra->id, rb->id), std::max(ra->id, rb->id));
+        auto it = std::lower_bound(touchPrev_.begin(), touchPrev_.end(), pr);
+        if (it == touchPrev_.end() || *it != pr) touchPrev_.insert(it, pr);
+    }
+}
+
+void World::teleport(Record& r, const btTransform& t) {
+    btRigidBody& b = *r.body;
+    wake(r);
+    if (r.inWorld) wakeTouching(&b);
+    b.setWorldTransform(t);
+    b.setInterpolationWorldTransform(t);
+    if (r.inWorld) world_->updateSingleAabb(&b);
+}
+
+void World::refresh(Record& r) {
+    Node* n = r.nodeRaw;
+    if (r.node.expired() || n->destroyed()) {
+        if (r.inWorld) removeFromWorld(r);
+        return;
+    }
+    if (r.shapeDirty) buildBody(r);
+    if (!r.body) return;
+
+    const bool shouldBeIn = live(n);
+    if (shouldBeIn && !r.inWorld) {
+        const btTransform t = nodeTransform(r) * r.principal;
+        r.body->setWorldTransform(t);
+        r.body->setInterpolationWorldTransform(t);
+        r.lastLocalPos = n->localPosition();
+        r.lastLocalRot = n->localRotation();
+        r.lastParent = n->parentRaw();
+        r.lastWorldPos = n->position();
+        r.lastWorldRot = n->rotation();
+        addToWorld(r);
+    } else if (!shouldBeIn && r.inWorld) {
+        removeFromWorld(r);
+    }
+    if (!r.inWorld) return;
+
+    // Layer changes take effect now (the body re-enters the broadphase).
+    if ((n->layer() & 31) != r.layer || r.matrixVersion != matrixVersion) {
+        const bool wasResting = r.resting;
+        wake(r);
+        world_->removeRigidBody(r.body.get());
+        r.inWorld = false;
+        addToWorld(r);
+        if (wasResting) freeze(r);
+    }
+    if (n->components().size() != r.componentCount) {
+        r.componentCount = n->components().size();
+        const bool had = r.hasListeners;
+        r.hasListeners = false;
+        for (const auto& c : n->components())
+            if (!c->destroyed() && dynamic_cast<CollisionListener*>(c.get())) r.hasListeners = true;
+        if (r.hasListeners && !had) adoptTouches(r);
+    }
+
+    btRigidBody& b = *r.body;
+    r.kinMoving = false;
+    r.writeNode = false;
+    if (r.isDynamic()) {
+        // Code placed the node: the body jumps there and keeps its velocity.
+        if (n->localPosition() != r.lastLocalPos || !(n->localRotation() == r.lastLocalRot) ||
+            n->parentRaw() != r.lastParent) {
+            teleport(r, nodeTransform(r) * r.principal);
+            r.lastLocalPos = n->localPosition();
+            r.lastLocalRot = n->localRotation();
+            r.lastParent = n->parentRaw();
+        }
+        Rigidbody::Pending& p = r.rb->pending();
+        if (p.hasVelocity || p.hasAngularVelocity || p.hasDv || p.hasDw || p.wake) wake(r);
+        if (p.hasVelocity) b.setLinearVelocity(bt(p.velocity));
+        if (p.hasAngularVelocity) b.setAngularVelocity(bt(p.angularVelocity));
+        if (p.hasDv) b.setLinearVelocity(b.getLinearVelocity() + bt(p.dv));
+        if (p.hasDw) b.setAngularVelocity(b.getAngularVelocity() + bt(p.dw));
+        if (p.hasMovePosition || p.hasMoveRotation) {
+            Vec3 pos = p.hasMovePosition ? p.movePosition : n->position();
+            Quat rot = p.hasMoveRotation ? p.moveRotation : n->rotation();
+            teleport(r, btTransform(bt(rot), bt(pos)) * r.principal);
+            n->setPosition(pos);
+            n->setRotation(rot);
+            r.lastLocalPos = n->localPosition();
+            r.lastLocalRot = n->localRotation();
+        }
+        p = {};
+        r.awakeThisFrame = !r.resting;
+    } else {
+        // Kinematic and static bodies follow their node; a kinematic move wins.
+        Vec3 pos = n->position();
+        Quat rot = n->rotation();
+        if (r.isKinematic()) {
+            Rigidbody::Pending& p = r.rb->pending();
+            if (p.hasMovePosition) pos = p.movePosition;
+            if (p.hasMoveRotation) rot = p.moveRotation;
+            r.writeNode = p.hasMovePosition || p.hasMoveRotation;
+            r.nodeTargetPos = pos;
+            r.nodeTargetRot = rot;
+            p = {};
+        }
+        if (pos != r.lastWorldPos || !(rot == r.lastWorldRot)) {
+            const btTransform to = btTransform(bt(rot), bt(pos)) * r.principal;
+            if (r.isKinematic()) {
+                r.kinFrom = b.getWorldTransform();
+                r.kinTo = to;
+                r.kinMoving = true;
+            } else {
+                teleport(r, to);
+            }
+            r.lastWorldPos = pos;
+            r.lastWorldRot = rot;
+        }
+    }
+}
+
+void World::step(float dt) {
+    ++frames_;
+    processPending();
+    // refresh may remove records' bodies but never records themselves.
+    for (size_t i = 0; i < records_.size(); ++i) refresh(*records_[i]);
+    world_->setGravity(bt(settings.gravity));
+    btContactSolverInfo& si = world_->getSolverInfo();
+    si.m_numIterations = std::max(1, settings.solverIterations);
+    si.m_splitImpulse = true;
+    si.m_splitImpulsePenetrationThreshold = settings.splitImpulseThreshold;
+
+    const double h = std::max(1e-4f, settings.subStep);
+    accumulator_ += std::max(0.f, dt);
+    const int n = int(std::floor(accumulator_ / h + 1e-4));
+    accumulator_ = std::max(0.0, accumulator_ - n * h);
+    for (int k = 1; k <= n; ++k) subStep(k, n);
+    if (n > 0) writeBack();
+    else {
+        // No time passed: kinematic targets wait for the next frame that has some.
+        for (auto& r : records_) {
+            if (r->kinMoving) {
+                const btTransform from = r->kinFrom * r->principal.inverse();
+                r->lastWorldPos = vec(from.getOrigin());
+                r->lastWorldRot = quat(from.getRotation());
+                r->kinMoving = false;
+            }
+            if (r->writeNode && r->rb) {
+                Rigidbody::Pending& p = r->rb->pending();
+                p.hasMovePosition = p.hasMoveRotation = true;
+                p.movePosition = r->nodeTargetPos;
+                p.moveRotation = r->nodeTargetRot;
+                r->writeNode = false;
+            }
+        }
+    }
+    deliverEvents();
+}
+
+void World::subStep(int k, int n) {
+    const float t = float(k) / float(n);
+    for (auto& rp : records_) {
+        Record& r = *rp;
+        if (!r.kinMoving || !r.inWorld) continue;
+        btTransform x;
+        x.setOrigin(r.kinFrom.getOrigin().lerp(r.kinTo.getOrigin(), t));
+        x.setRotation(k == n ? r.kinTo.getRotation() : r.kinFrom.getRotation().slerp(r.kinTo.getRotation(), t));
+        if (k == n) x = r.kinTo;
+        r.body->setWorldTransform(x);
+    }
+    world_->stepSimulation(btScalar(settings.subStep), 0, btScalar(settings.subStep));
+    ++subSteps_;
+    scanManifolds();
+    settleBodies();
+}
+
+// After a sub-step: which listener pairs touch, which resting bodies must wake,
+// which bodies are carried by moving kinematic ones.
+void World::scanManifolds() {
+    touchNow_.clear();
+    const float h = settings.subStep;
+    const float g = length(settings.gravity) > 0 ? length(settings.gravity) : 9.81f;
+    const int count = dispatcher_->getNumManifolds();
+    for (int i = 0; i < count; ++i) {
+        btPersistentManifold* m = dispatcher_->getManifoldByIndexInternal(i);
+        const int np = m->getNumContacts();
+        if (np == 0) continue;
+        Record* ra = recordOfObject(m->getBody0());
+        Record* rb = recordOfObject(m->getBody1());
+        if (!ra || !rb) continue;
+        if (!touching(*m)) continue;
+        if (ra->hasListeners || rb->hasListeners) {
+            const auto pr = std::make_pair(std::min(ra->id, rb->id), std::max(ra->id, rb->id));
+            touchNow_.push_back(pr);
+            if (!std::binary_search(touchPrev_.begin(), touchPrev_.end(), pr)) {
+                Record* first = ra->id < rb->id ? ra : rb;
+                Record* second = first == ra ? rb : ra;
+                events_.push_back({first->node.lock(), second->node.lock(), first->id, second->id});
+            }
+        }
+
+        auto check = [&](Record& x, Record& o, bool xIsA) {
+            if (!x.isDynamic()) return;
+            if (o.isKinematic()) {
+                const btRigidBody& ob = *o.body;
+                if (ob.getLinearVelocity().length2() > 1e-8f || ob.getAngularVelocity().length2() > 1e-8f) {
+                    if (x.resting) wake(x);
+                    x.carried = true;
+                }
+                return;
+            }
+            if (!x.resting || !o.isDynamic() || o.resting) return;
+            const btRigidBody& ob = *o.body;
+            const float weightImpulse = settings.wakeImpulse * o.mass * g * h;
+            for (int j = 0; j < np; ++j) {
+                const btManifoldPoint& pt = m->getContactPoint(j);
+                if (pt.getDistance() < -settings.wakePenetration || pt.getAppliedImpulse() > weightImpulse) {
+                    wake(x);
+                    return;
+                }
+                const btVector3 p = xIsA ? pt.getPositionWorldOnB() : pt.getPositionWorldOnA();
+                const btVector3 vo = ob.getVelocityInLocalPoint(p - ob.getCenterOfMassPosition());
+                if (vo.length2() > settings.wakeSpeed * settings.wakeSpeed) {
+                    wake(x);
+                    return;
+                }
+            }
+        };
+        check(*ra, *rb, true);
+        check(*rb, *ra, false);
+    }
+    std::sort(touchNow_.begin(), touchNow_.end());
+    touchNow_.erase(std::unique(touchNow_.begin(), touchNow_.end()), touchNow_.end());
+    std::swap(touchPrev_, touchNow_);
+}
+
+void World::settleBodies() {
+    const float h = settings.subStep;
+    const float lin2 = settings.restLinearSpeed * settings.restLinearSpeed;
+    const float ang2 = settings.restAngularSpeed * settings.restAngularSpeed;
+    for (auto& rp : records_) {
+        Record& r = *rp;
+        if (!r.inWorld || !r.isDynamic() || r.resting) {
+            r.carried = false;
+            continue;
+        }
+        btRigidBody& b = *r.body;
+        r.awakeThisFrame = true;
+        const float maxW = r.rb->maxAngularVelocity();
+        const btVector3 w = b.getAngularVelocity();
+        if (w.length2() > maxW * maxW) b.setAngularVelocity(w * (maxW / w.length()));
+        if (!r.carried && b.getLinearVelocity().length2() < lin2 && b.getAngularVelocity().length2() < ang2)
+            r.restTime += h;
+        else
+            r.restTime = 0;
+        r.carried = false;
+        if (r.restTime >= settings.restDelay) freeze(r);
+    }
+}
+
+void World::writeBack() {
+    for (auto& rp : records_) {
+        Record& r = *rp;
+        if (!r.inWorld) continue;
+        Node* n = r.nodeRaw;
+        if (r.isDynamic()) {
+            if (!r.awakeThisFrame) continue;
+            r.awakeThisFrame = !r.resting;
+            const btTransform t = r.body->getWorldTransform() * r.principal.inverse();
+            n->setPosition(vec(t.getOrigin()));
+            n->setRotation(quat(t.getRotation()));
+            r.lastLocalPos = n->localPosition();
+            r.lastLocalRot = n->localRotation();
+            r.lastParent = n->parentRaw();
+        } else if (r.writeNode) {
+            n->setPosition(r.nodeTargetPos);
+            n->setRotation(r.nodeTargetRot);
+            r.lastWorldPos = r.nodeTargetPos;
+            r.lastWorldRot = r.nodeTargetRot;
+            r.writeNode = false;
+        }
+    }
+}
+
+void World::deliverEvents() {
+    if (events_.empty()) return;
+    // Several sub-steps may report the same pair; each pair is told once a frame.
+    auto events = std::move(events_);
+    events_.clear();
+    std::vector<std::pair<uint64_t, uint64_t>> told;
+    for (const Event& e : events) {
+        const auto pr = std::make_pair(e.ida, e.idb);
+        if (std::find(told.begin(), told.end(), pr) != told.end()) continue;
+        told.push_back(pr);
+        auto tell = [](const std::shared_ptr<Node>& self, const std::shared_ptr<Node>& other) {
+            if (!self || !other || self->destroyed()) return;
+            // Copy: a listener may add or remove components.
+            const auto comps = self->components();
+            for (const auto& c : comps)
+                if (auto* l = dynamic_cast<CollisionListener*>(c.get()); l && !c->destroyed()) l->onCollisionBegin(other);
+        };
+        tell(e.a, e.b);
+        tell(e.b, e.a);
+    }
+}
+
+// ---------------------------------------------------------------- queries
+
+Vec3 World::velocity(const Rigidbody* rb) const {
+    auto* r = static_cast<const Record*>(rb->record);
+    if (!r || !r->body || r->resting) return {};
+    return vec(r->body->getLinearVelocity());
+}
+
+Vec3 World::angularVelocity(const Rigidbody* rb) const {
+    auto* r = static_cast<const Record*>(rb->record);
+    if (!r || !r->body || r->resting) return {};
+    return vec(r->body->getAngularVelocity());
+}
+
+bool World::sleeping(const Rigidbody* rb) const {
+    auto* r = static_cast<const Record*>(rb->record);
+    return r && r->resting;
+}
+
+PhysicsStats World::stats() const {
+    PhysicsStats s;
+    for (const auto& r : records_) {
+        if (!r->inWorld) continue;
+        ++s.bodies;
+        if (r->isDynamic()) {
+            ++s.dynamic;
+            if (r->resting) ++s.resting;
+            else ++s.awake;
+        }
+    }
+    s.manifolds = dispatcher_ ? dispatcher_->getNumManifolds() : 0;
+    s.subSteps = subSteps_;
+    s.frames = frames_;
+    return s;
+}
+
+}  // namespace platform::physics_detail

@@ -1,0 +1,146 @@
+#pragma once
+// Internal to platform/physics: the Bullet world behind Physics, Rigidbody and the
+// colliders. Only this folder's .cpp files include it.
+#include <btBulletDynamicsCommon.h>
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "platform/physics/collider.h"
+#include "platform/physics/physics.h"
+#include "platform/physics/rigidbody.h"
+#include "platform/scene/node.h"
+
+namespace platform::physics_detail {
+
+// One body of the world: a node with a Rigidbody (dynamic or kinematic), or a node
+// whose colliders have no body above them (static).
+struct Record {
+    uint64_t id = 0;
+    std::weak_ptr<Node> node;
+    Node* nodeRaw = nullptr;
+    Rigidbody* rb = nullptr;  // null: static
+    std::vector<Collider*> colliders;
+    bool shapeDirty = true;
+
+    std::unique_ptr<btRigidBody> body;
+    std::shared_ptr<btCollisionShape> shape;       // what the body uses
+    std::vector<std::shared_ptr<btCollisionShape>> parts;  // children of a compound
+    btTransform principal = btTransform::getIdentity();    // body frame in the node's frame
+    btVector3 inertia{0, 0, 0};
+    float mass = 0;
+    bool inWorld = false;
+    int layer = 0;
+    uint32_t matrixVersion = 0;
+    size_t componentCount = SIZE_MAX;
+    bool hasListeners = false;
+
+    // Dynamic: the node's local placement as last written by the world.
+    Vec3 lastLocalPos{};
+    Quat lastLocalRot{};
+    Node* lastParent = nullptr;
+    // Kinematic and static: the node's world placement last applied to the body.
+    Vec3 lastWorldPos{};
+    Quat lastWorldRot{};
+    // Kinematic motion of this frame, spread over its sub-steps.
+    bool kinMoving = false;
+    btTransform kinFrom, kinTo;
+    bool writeNode = false;  // movePosition / moveRotation: the node follows the body
+    Vec3 nodeTargetPos{};
+    Quat nodeTargetRot{};
+
+    // Resting.
+    bool resting = false;
+    float restTime = 0;
+    bool carried = false;  // touched by a moving kinematic body this sub-step
+    bool awakeThisFrame = false;
+
+    bool isDynamic() const { return rb && !rb->isKinematic(); }
+    bool isKinematic() const { return rb && rb->isKinematic(); }
+};
+
+class World {
+public:
+    static World& get();
+
+    void bodyAttached(Rigidbody* rb);
+    void bodyDetached(Rigidbody* rb);
+    void colliderAttached(Collider* c);
+    void colliderDetached(Collider* c);
+    void bodyChanged(Rigidbody* rb);
+    void colliderChanged(Collider* c);
+
+    void step(float dt);
+    void reset();
+
+    Vec3 velocity(const Rigidbody* rb) const;
+    Vec3 angularVelocity(const Rigidbody* rb) const;
+    bool sleeping(const Rigidbody* rb) const;
+
+    PhysicsSettings settings;
+    std::array<uint32_t, 32> matrix;
+    uint32_t matrixVersion = 1;  // bodies re-enter the broadphase when it changes
+    PhysicsStats stats() const;
+
+private:
+    World();
+    void create();
+    void destroyAll();
+
+    void processPending();
+    void assignCollider(Collider* c);
+    Record* recordOf(Node* n) const;
+    Record& makeRecord(Node* n, Rigidbody* rb);
+    void removeRecord(Record* r);
+    void detachCollider(Record* r, Collider* c);
+
+    bool buildBody(Record& r);
+    std::shared_ptr<btCollisionShape> primitive(const Collider& c, Vec3 scale);
+    void addToWorld(Record& r);
+    void removeFromWorld(Record& r);
+
+    void refresh(Record& r);
+    void adoptTouches(Record& r);
+    void teleport(Record& r, const btTransform& t);
+    btTransform nodeTransform(const Record& r) const;
+
+    void subStep(int k, int n);
+    void scanManifolds();
+    void settleBodies();
+    void freeze(Record& r);
+    void wake(Record& r);
+    void wakeTouching(const btCollisionObject* o);
+
+    void writeBack();
+    void deliverEvents();
+
+    std::unique_ptr<btDefaultCollisionConfiguration> config_;
+    std::unique_ptr<btCollisionDispatcher> dispatcher_;
+    std::unique_ptr<btBroadphaseInterface> broadphase_;
+    std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
+    std::unique_ptr<btDiscreteDynamicsWorld> world_;
+
+    std::vector<std::unique_ptr<Record>> records_;  // creation order: the simulation's order
+    std::unordered_map<const Node*, Record*> byNode_;  // lookup only, never walked
+    uint64_t nextId_ = 1;
+    std::vector<std::weak_ptr<Component>> pendingBodies_, pendingColliders_;
+    std::unordered_map<std::string, std::weak_ptr<btCollisionShape>> shapeCache_;
+
+    double accumulator_ = 0;
+    int64_t subSteps_ = 0, frames_ = 0;
+
+    // Touching pairs (record ids, smaller first) that involve a listener.
+    std::vector<std::pair<uint64_t, uint64_t>> touchPrev_, touchNow_;
+    struct Event {
+        std::shared_ptr<Node> a, b;
+        uint64_t ida, idb;
+    };
+    std::vector<Event> events_;
+};
+
+}  // namespace platform::physics_detail

@@ -1,0 +1,21 @@
+# Runs the game headless against the Java test host and checks what reached the
+# host: cmake -DGAME=... -DCLASSPATH=... -DLOG=... -P headless_host.cmake
+file(REMOVE ${LOG})
+execute_process(
+  COMMAND ${CMAKE_COMMAND} -E env MIRRA_TEST_HOST_LOG=${LOG} ${GAME} --headless --frames 30 --host-classpath ${CLASSPATH}
+  RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "the game failed (${status}):\n${out}\n${err}")
+endif()
+file(READ ${LOG} calls)
+set(expected "initPlugin(Sdk)\ncalledFromMirra(9|{\"bannerId\":\"\",\"insertId\":\"\",\"rewardId\":\"\"})\n")
+if(NOT calls STREQUAL expected)
+  message(FATAL_ERROR "the host saw:\n${calls}\nexpected:\n${expected}")
+endif()
+
+# A class path that does not exist is a fatal error with a message.
+execute_process(COMMAND ${GAME} --headless --frames 1 --host-classpath ${CLASSPATH}/no-such-dir
+                RESULT_VARIABLE status ERROR_VARIABLE err)
+if(NOT status EQUAL 1 OR NOT err MATCHES "no such file or directory")
+  message(FATAL_ERROR "a missing class path gave ${status}: ${err}")
+endif()
