@@ -1,0 +1,328 @@
+#include "formula/gongshis.h"
+
+#include <cmath>
+#include <limits>
+
+#include "app/const.h"
+#include "data/json.h"
+#include "data/number_text.h"
+#include "data/user_storage.h"
+#include "platform/core/log.h"
+#include "platform/core/random.h"
+
+using platform::Log;
+
+// The state of one evaluation by name, shared by the formulas it nests.
+struct Gongshis::Evaluation {
+    const Dict<std::string, std::shared_ptr<Gongshi>>& s;
+    std::vector<std::string>* debugInfos;
+    bool debug;
+    std::vector<std::string> chain;  // formulas being evaluated, outermost first
+    bool cycle = false;              // a formula used itself: the whole result is 0
+};
+
+namespace {
+
+constexpr float kFloatMax = std::numeric_limits<float>::max();
+
+// White space as the expression language knows it (removed by normalize).
+size_t spaceAt(std::string_view s, size_t i) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    if (c == ' ' || (c >= '\t' && c <= '\r')) return 1;
+    const std::string_view rest = s.substr(i);
+    for (std::string_view sp : {"\u00A0", "\u0085", "\u1680", "\u2000", "\u2001", "\u2002", "\u2003", "\u2004", "\u2005",
+                                "\u2006", "\u2007", "\u2008", "\u2009", "\u200A", "\u2028", "\u2029", "\u202F", "\u205F",
+                                "\u3000"})
+        if (rest.substr(0, sp.size()) == sp) return sp.size();
+    return 0;
+}
+
+void replaceAll(std::string& s, std::string_view from, std::string_view to) {
+    std::string out;
+    out.reserve(s.size());
+    size_t i = 0;
+    while (true) {
+        const size_t k = s.find(from, i);
+        if (k == std::string::npos) break;
+        out.append(s, i, k - i);
+        out += to;
+        i = k + from.size();
+    }
+    out.append(s, i, std::string::npos);
+    s = std::move(out);
+}
+
+bool isOperatorChar(char c) {
+    switch (c) {
+        case '&': case '|': case '>': case '<': case '=': case '!':
+        case '+': case '-': case '*': case '/': case '~': case '(': case ')': return true;
+        default: return false;
+    }
+}
+
+std::string formulaJson(const std::vector<std::shared_ptr<Code>>& list) {
+    return JSON::Encode(list, nullptr, EncodeOption::EncodeFields | EncodeOption::IgnoreNullField);
+}
+
+float apply(const std::string& op, float l, float r, bool& known) {
+    known = true;
+    if (op == "*") return l * r;
+    if (op == "/") return l / r;
+    if (op == "+") return l + r;
+    if (op == "-") return l - r;
+    if (op == ">") return l > r ? 1.f : 0.f;
+    if (op == ">=") return l >= r ? 1.f : 0.f;
+    if (op == "<") return l < r ? 1.f : 0.f;
+    if (op == "<=") return l <= r ? 1.f : 0.f;
+    if (op == "==") return l == r ? 1.f : 0.f;
+    if (op == "!==") return l == r ? 0.f : 1.f;
+    if (op == "&&") return l == 0 ? l : r;
+    if (op == "||") return l == 0 ? r : l;
+    if (op == "~") return platform::Random::range(l, r);
+    known = false;
+    return 0;
+}
+
+}  // namespace
+
+const Dict<std::string, OpType>& Gongshis::opTypes() {
+    static const Dict<std::string, OpType> d = [] {
+        Dict<std::string, OpType> m;
+        m.set(左括号, OpType::括号);
+        m.set(右括号, OpType::括号);
+        for (const char* op : {乘, 除, 加, 减, 大于, 大于等于, 小于, 小于等于, 等于, 不等于, 与, 或, 范围})
+            m.set(op, OpType::二目);
+        return m;
+    }();
+    return d;
+}
+
+const Dict<std::string, int32_t>& Gongshis::opPriorities() {
+    static const Dict<std::string, int32_t> d = {{乘, 2},     {除, 2},       {加, 3},   {减, 3},     {大于, 4},
+                                                 {大于等于, 4}, {小于, 4},       {小于等于, 4}, {等于, 5},   {不等于, 5},
+                                                 {与, 6},     {或, 7},        {范围, 8}};
+    return d;
+}
+
+std::string Gongshis::normalize(std::string_view codes) {
+    std::string s;
+    s.reserve(codes.size());
+    // 1. No white space at all; 2. every run of "=" or "＝" is "==".
+    for (size_t i = 0; i < codes.size();) {
+        if (size_t n = spaceAt(codes, i)) {
+            i += n;
+            continue;
+        }
+        if (codes[i] == '=' || codes.substr(i, 3) == "＝") {
+            while (i < codes.size() && (codes[i] == '=' || codes.substr(i, 3) == "＝")) i += codes[i] == '=' ? 1 : 3;
+            s += "==";
+            continue;
+        }
+        s += codes[i++];
+    }
+    static const std::pair<std::string_view, std::string_view> steps[] = {
+        {"（", "("}, {"[", "("}, {"【", "("}, {"{", "("}, {"）", ")"}, {"]", ")"}, {"】", ")"}, {"}", ")"},
+        {"＋", "+"}, {"－", "-"}, {"×", "*"},  {"／", "/"}, {"÷", "/"},  {"～", "~"}, {"＞", ">"}, {"＜", "<"},
+        {">==", ">="}, {"<==", "<="}, {"≥", ">="}, {"≤", "<="}, {"≠", "!=="}};
+    for (const auto& [from, to] : steps) replaceAll(s, from, to);
+    return s;
+}
+
+std::vector<std::string> Gongshis::tokenize(std::string_view s) {
+    static const std::string_view multi[] = {"&&", "||", ">=", "<=", "==", "!=="};
+    std::vector<std::string> tokens;
+    size_t i = 0;
+    while (i < s.size()) {
+        bool matched = false;
+        for (std::string_view m : multi)
+            if (s.substr(i, m.size()) == m) {
+                tokens.emplace_back(m);
+                i += m.size();
+                matched = true;
+                break;
+            }
+        if (matched) continue;
+        if (isOperatorChar(s[i])) {
+            tokens.emplace_back(1, s[i++]);
+            continue;
+        }
+        const size_t start = i;
+        while (i < s.size() && !isOperatorChar(s[i])) ++i;
+        tokens.emplace_back(s.substr(start, i - start));
+    }
+    return tokens;
+}
+
+std::shared_ptr<Code> Gongshis::getCode(const std::string& str, bool* malformed) {
+    auto code = std::make_shared<Code>();
+    if (opTypes().containsKey(str)) {
+        code->type = CodeType::运算符;
+        code->op = str;
+        return code;
+    }
+    if (!str.empty() && str.find_first_not_of("0123456789.+-") == std::string::npos) {
+        code->type = CodeType::数值;
+        const auto v = numtext::parseFloat(str);
+        code->value = v.value_or(0);
+        if (!v && malformed) *malformed = true;
+        return code;
+    }
+    code->type = CodeType::变量;
+    code->name0 = str;
+    const char last = str.empty() ? '\0' : str.back();
+    if (str.size() > 1 && (last == 'A' || last == 'B')) {
+        code->name = str.substr(0, str.size() - 1);
+        code->isB = last == 'B';
+    } else {
+        code->name = str;
+    }
+    return code;
+}
+
+Gongshis::Gongshi::Gongshi(std::shared_ptr<GongshiData> row) : data(std::move(row)) {
+    min = data->Min;
+    max = data->Max == 0 ? kFloatMax : data->Max;
+    if (!(min < max))
+        Log::error("下限必须小于上限！" + numtext::ofFloat(min) + " " + numtext::ofFloat(max) + "\n");
+
+    bool badNumber = false;
+    for (const std::string& token : tokenize(normalize(data->Exps))) exps.push_back(getCode(token, &badNumber));
+    if (badNumber) problem_ = "数字格式错误";
+
+    // Postfix by an operator stack; operators of equal precedence go left to right.
+    std::vector<std::shared_ptr<Code>> stack;
+    const auto& prio = opPriorities();
+    for (const auto& c : exps) {
+        if (c->type != CodeType::运算符) {
+            codes.push_back(c);
+        } else if (*c->op == 左括号) {
+            stack.push_back(c);
+        } else if (*c->op == 右括号) {
+            while (!stack.empty() && *stack.back()->op != 左括号) {
+                codes.push_back(stack.back());
+                stack.pop_back();
+            }
+            if (stack.empty()) problem_ = "右括号没有对应的左括号";
+            else stack.pop_back();
+        } else {
+            const int32_t p = prio[*c->op];
+            while (!stack.empty() && *stack.back()->op != 左括号 && prio[*stack.back()->op] <= p) {
+                codes.push_back(stack.back());
+                stack.pop_back();
+            }
+            stack.push_back(c);
+        }
+    }
+    // An unmatched "(" lands in codes too and is skipped when evaluating.
+    for (auto it = stack.rbegin(); it != stack.rend(); ++it) codes.push_back(*it);
+}
+
+float Gongshis::Gongshi::jisuan(const Props* propsA, const Props* propsB,
+                                const Dict<std::string, std::shared_ptr<Gongshi>>& s,
+                                std::vector<std::string>* debugInfos, bool _debug) {
+    Evaluation ev{s, debugInfos, _debug};
+    return jisuan(ev, propsA, propsB);
+}
+
+float Gongshis::Gongshi::jisuan(Evaluation& ev, const Props* propsA, const Props* propsB) {
+    evaluating_ = true;
+    ev.chain.push_back(data->Name);
+    std::vector<float> stack;
+    bool missingOperand = false;
+    for (const auto& c : codes) {
+        switch (c->type) {
+            case CodeType::数值: stack.push_back(c->value); break;
+            case CodeType::变量: {
+                const Props* own = c->isB ? propsB : propsA;
+                const Props* other = c->isB ? propsA : propsB;
+                const std::string& name = *c->name;
+                float v = 0;
+                if (const float* p = own ? own->find(name) : nullptr) {
+                    v = *p;
+                } else if (const auto* g = ev.s.find(name)) {
+                    Gongshi& nested = **g;
+                    if (nested.evaluating_) {
+                        std::string path;
+                        for (const auto& n : ev.chain) path += n + " → ";
+                        if (!ev.cycle) Log::error(name + " 公式格式错误！公式循环引用：" + path + name + "\n");
+                        ev.cycle = true;
+                    } else {
+                        v = nested.jisuan(ev, own, other);
+                    }
+                } else if (name == "随机数") {
+                    v = static_cast<float>(platform::Random::range(0, 10000)) * 0.0001f;
+                } else {
+                    Log::error("木有属性或公式：" + name + "\n");
+                }
+                c->value = v;
+                stack.push_back(v);
+                break;
+            }
+            case CodeType::运算符: {
+                const std::string& op = *c->op;
+                if (op == 左括号 || op == 右括号) break;
+                if (stack.size() < 2) {  // "-5", "1+": not enough operands
+                    missingOperand = true;
+                    stack.clear();
+                    stack.push_back(0);
+                    break;
+                }
+                const float r = stack.back();
+                stack.pop_back();
+                const float l = stack.back();
+                stack.pop_back();
+                bool known;
+                const float v = apply(op, l, r, known);
+                if (!known) Log::error("未知code：" + JSON::Encode(c, nullptr, EncodeOption::EncodeFields));
+                stack.push_back(v);
+                break;
+            }
+        }
+    }
+    const float raw = stack.empty() ? 0.f : stack.front();
+    if (ev.debugInfos || ev.debug) {
+        std::string line = data->Name + "[" + numtext::ofFloat(raw) + "] =";
+        for (const auto& c : exps) {
+            line += ' ';
+            if (c->type == CodeType::运算符) line += *c->op;
+            else if (c->type == CodeType::数值) line += numtext::ofFloat(c->value);
+            else line += *c->name0 + "[" + numtext::ofFloat(c->value) + "]";
+        }
+        if (ev.debug) Log::info(line + "\n");
+        else ev.debugInfos->push_back(line);
+    }
+    ev.chain.pop_back();
+    evaluating_ = false;
+    if (ev.cycle) return 0;
+    if (stack.size() != 1 || missingOperand || !problem_.empty()) {
+        Log::error(data->Name + " 公式格式错误！" + (problem_.empty() && !missingOperand ? "" : missingOperand ? "缺少运算数" : problem_) +
+                   "\nexps=" + formulaJson(exps) + "\ncodes=" + formulaJson(codes));
+        return 0;
+    }
+    float v = stack.front();
+    if (v < min) v = min;
+    else if (v > max) v = max;
+    switch (data->IntType) {
+        case IntType::向下: v = std::floor(v); break;
+        case IntType::向上: v = std::ceil(v); break;
+        case IntType::四舍五入: v = std::nearbyint(v); break;  // halves to the even neighbour
+        default: break;
+    }
+    return v;
+}
+
+Gongshis::Gongshis(const std::vector<std::shared_ptr<GongshiData>>& datas) {
+    for (const auto& row : datas)
+        if (row) s.set(row->Name, std::make_shared<Gongshi>(row));
+}
+
+float Gongshis::jisuan(const std::string& name, const Props* propsA, const Props* propsB, bool _debug) {
+    const auto* g = s.find(name);
+    if (!g) {
+        Log::error("木有公式：" + name + "\n");
+        return 0;
+    }
+    const bool trace = !debugInfos && (_debug || (Const::userStorage && Const::userStorage->gongshiDebug));
+    Evaluation ev{s, debugInfos ? &*debugInfos : nullptr, trace};
+    return (*g)->jisuan(ev, propsA, propsB);
+}
