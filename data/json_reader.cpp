@@ -263,6 +263,11 @@ public:
         return {start, static_cast<size_t>(p_ - start)};
     }
 
+    // An item that reads nothing (a "}" inside a list) would be read for ever.
+    void noProgress(const char* itemStart) const {
+        if (p_ == itemStart) formatError(p_);
+    }
+
     void enter() {
         if (++depth_ > kMaxDepth) {
             const int64_t off = offsetOf(p_);
@@ -558,13 +563,32 @@ public:
         enter();
         expect('[');
         skipBlanks();
+        // Lists of 32-bit integers (the board layout) take plain numbers directly.
+        auto* ints = t.element->kind == TypeKind::Int32 ? static_cast<std::vector<int32_t>*>(list) : nullptr;
         while (peek() != ']') {
-            skipBlanks();
-            decode(t.element, t.ops.append(list));
+            const char* item = p_;
+            if (!ints || !plainInt(*ints)) decode(t.element, t.ops.append(list));
             skipSeparator();
+            noProgress(item);
         }
         ++p_;
         leave();
+    }
+
+    // An optional minus and up to nine digits ending at a delimiter; anything
+    // else is left to the general reading.
+    bool plainInt(std::vector<int32_t>& out) {
+        const char* q = p_;
+        const bool negative = q < end_ && *q == '-';
+        if (negative) ++q;
+        const char* digits = q;
+        int32_t v = 0;
+        while (q < end_ && *q >= '0' && *q <= '9' && q - digits < 9) v = v * 10 + (*q++ - '0');
+        if (q == digits) return false;
+        if (q < end_ && !(isBlank(*q) || *q == ',' || *q == ']' || *q == '}')) return false;
+        out.push_back(negative ? -v : v);
+        p_ = q;
+        return true;
     }
 
     void fillDict(const TypeInfo& t, void* dict) {
@@ -650,8 +674,10 @@ public:
         expect('[');
         skipBlanks();
         while (peek() != ']') {
+            const char* item = p_;
             decode(nullptr, nullptr);
             skipSeparator();
+            noProgress(item);
         }
         ++p_;
         leave();
