@@ -619,8 +619,12 @@ public:
         alignas(8) unsigned char e[8] = {};
         const void* ptr = nullptr;
 
-        void set(const Reader& r, const TypeInfo& k, const TypeInfo& dict, std::string_view text) {
+        // The offset is counted only when there is something to report.
+        [[noreturn]] static void fail(const Reader& r, const std::string& msg) {
             const int64_t off = r.offsetOf(r.p_);
+            throw JsonError(msg + "，offset=" + std::to_string(off), off);
+        }
+        void set(const Reader& r, const TypeInfo& k, const TypeInfo& dict, std::string_view text) {
             switch (k.kind) {
                 case TypeKind::String:
                     s.assign(text);
@@ -632,24 +636,25 @@ public:
                         ptr = &i32;
                         return;
                     }
-                    throw JsonError("Dict 的键不是 32 位整数：" + std::string(text) + "，offset=" + std::to_string(off), off);
+                    fail(r, "Dict 的键不是 32 位整数：" + std::string(text));
                 case TypeKind::Int64:
                     if (auto v = numtext::parseInt64(text)) {
                         i64 = *v;
                         ptr = &i64;
                         return;
                     }
-                    throw JsonError("Dict 的键不是 64 位整数：" + std::string(text) + "，offset=" + std::to_string(off), off);
+                    fail(r, "Dict 的键不是 64 位整数：" + std::string(text));
                 case TypeKind::Enum:
                     if (auto v = enumFromText(k, text)) {
                         k.ops.setInt(e, *v);
                         ptr = e;
                         return;
                     }
-                    throw JsonError("Dict 的键不是 " + k.fullName + " 的值：" + std::string(text) + "，offset=" +
-                                        std::to_string(off), off);
-                default:
+                    fail(r, "Dict 的键不是 " + k.fullName + " 的值：" + std::string(text));
+                default: {
+                    const int64_t off = r.offsetOf(r.p_);
                     throw JsonError("不支持的 Dict：" + dict.fullName, off);
+                }
             }
         }
     };
