@@ -57,11 +57,7 @@ struct GameTest : ::testing::Test {
         platform::Prefs::setDirectory(prefsDir);
         previousAssets = platform::AssetsDir::get();
         platform::AssetsDir::set(SG_BUILD_ASSETS_DIR);
-        platform::EngineOptions o;
-        o.headless = true;
-        o.width = 640;
-        o.height = 1136;
-        engine = std::make_unique<platform::Engine>(o);
+        engine = std::make_unique<platform::Engine>(options());
         ASSERT_TRUE(engine->start()) << engine->error();
         platform::Audio::start(platform::AudioOutput::Null);
         Txt::registerLoader();
@@ -86,6 +82,14 @@ struct GameTest : ::testing::Test {
         ASSERT_EQ(Const::main, main);
         ScreenSize::start(canvas, container);
         input.attach();
+    }
+    // Headless on a screen of the design size; render tests open a window.
+    virtual platform::EngineOptions options() {
+        platform::EngineOptions o;
+        o.headless = true;
+        o.width = 640;
+        o.height = 1136;
+        return o;
     }
     void TearDown() override {
         input.detach();
