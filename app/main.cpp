@@ -11,6 +11,7 @@
 #include "sdk/nubo_mirra_sdk_behavior.h"
 #include "sdk/nubo_sdk_callback.h"
 #include "runtime/enter_frames.h"
+#include "runtime/screen_size.h"
 #include "runtime/tweens.h"
 #include "ui/pages.h"
 #include "ui/popups.h"
@@ -98,7 +99,7 @@ void Main::resize() {
 std::string Main::debugText() const {
     auto n = [](size_t v) { return std::to_string(v); };
     const size_t gameDelays = 0, gameFrames = 0, gameTweens = 0;
-    const size_t screenChecks = 0;
+    const size_t screenChecks = ScreenSize::checks.size();
     return "delays: " + n(Const::delays ? Const::delays->count() : 0) + " " + n(gameDelays) +
            "\nenterFrames: " + n(Const::enterFrames ? Const::enterFrames->count() : 0) + " " + n(gameFrames) +
            "\ntweens: " + n(Const::tweens ? Const::tweens->count() : 0) + " " + n(gameTweens) +
