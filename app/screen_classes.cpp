@@ -1,6 +1,10 @@
 #include "app/screen_classes.h"
 
 #include "data/refl.h"
+#include "screens/choujiang_lingqu.h"
+#include "screens/gift.h"
+#include "screens/loading.h"
+#include "screens/start_.h"
 #include "ui/alert.h"
 #include "ui/confirm.h"
 
@@ -9,7 +13,11 @@
 // while closed.
 void registerScreenClasses() {
     // Pages.
+    Refl::add<Loading>();
+    Refl::add<Start_>();
     // Popups.
     Refl::add<Alert>();
+    Refl::add<ChoujiangLingqu>();
     Refl::add<Confirm>();
+    Refl::add<Gift>();
 }
