@@ -361,7 +361,7 @@ TEST_F(SaveRecord, KillingTheGameMidWriteNeverLeavesABrokenSave) {
         LogCapture log;
         UserStorage us;
         us.init(kKey);
-        ASSERT_TRUE(log.errors.empty()) << log.errors.front();
+        ASSERT_TRUE(log.errors().empty()) << log.errors().front();
         if (us.times == 0) continue;  // killed before its first write
         ASSERT_EQ(us.getItem("金币"), 87 + us.times) << "round " << round;
         ASSERT_GE(us.times, last);
