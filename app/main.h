@@ -12,6 +12,9 @@
 class Delays;
 class EnterFrames;
 class Tweens;
+class Pages;
+class Popups;
+class Moneys;
 
 class Main : public platform::Behaviour {
 public:
@@ -25,10 +28,17 @@ public:
     platform::NodePtr debugInfoNode;
     std::string debugMsg;
     platform::Camera* mainCamera = nullptr;
+    std::unique_ptr<Pages> pages;
+    std::unique_ptr<Popups> popups;
+    std::unique_ptr<Moneys> moneys;
 
     void start() override;
     void update() override;
 
+    // The launch handler, run when loading has finished (and by the start page's
+    // button): the player's power, then the menu sliding in from the right, and
+    // the currency bar once it has arrived.
+    void afterLoading();
     // Sets the camera's vertical field of view from the current layout size.
     void resize();
     // The vertical field of view, in degrees, for a layout size.

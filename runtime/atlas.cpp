@@ -27,7 +27,9 @@ std::shared_ptr<platform::Sprite> Atlas::setSp(platform::Image* img, const std::
         return sp;
     }
     img->sprite = sp;
-    if (rawSize && img->node()) img->node()->setSize(sp->size());
+    // The sprite's own size: its pixels, at the art's pixels per unit (art drawn at 2x
+    // shows at half its pixel size).
+    if (rawSize && img->node()) img->node()->setSize(sp->nativeSize());
     return sp;
 }
 
@@ -39,7 +41,7 @@ platform::NodePtr Atlas::getGo(const platform::NodePtr& container, const std::st
     auto* img = n->addComponent<platform::Image>();
     n->setParent(container, true);
     // The world position is kept; the scale is the node's own, so the sprite shows
-    // at its natural size in canvas units whatever the canvas's scale on this screen.
+    // at its pixel size in canvas units whatever the canvas's scale on this screen.
     n->setLocalScale({1, 1, 1});
     setSp(img, groupName, spName, true);
     return n;

@@ -18,9 +18,11 @@ struct State {
     std::vector<Key> queued;
     int nextId = 1;
 };
+// Never destroyed: behaviours that stop listening when the scene is torn down
+// at exit may run after this file's statics would have been.
 State& state() {
-    static State s;
-    return s;
+    static State* s = new State;
+    return *s;
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "platform/core/log.h"
 #include "platform/res/assets_dir.h"
 #include "platform/res/image_file.h"
+#include "platform/res/json_number.h"
 #include "platform/res/material_file.h"
 #include "platform/res/meshes.h"
 #include "platform/res/template.h"
@@ -62,7 +63,7 @@ std::string display(std::string_view folder, const fs::path& file) {
 }
 
 bool wholeNumber(const nlohmann::json& v) { return v.is_number_integer(); }
-bool number(const nlohmann::json& v) { return v.is_number() && std::isfinite(v.get<double>()); }
+bool number(const nlohmann::json& v) { return isFloat(v); }
 
 SpriteFolder loadSpriteFolder(std::string_view folder) {
     SpriteFolder out;
@@ -75,7 +76,7 @@ SpriteFolder loadSpriteFolder(std::string_view folder) {
     nlohmann::json j;
     try {
         j = nlohmann::json::parse(text);
-    } catch (const nlohmann::json::parse_error& e) {
+    } catch (const nlohmann::json::exception& e) {
         Log::error(file + ": invalid JSON: " + e.what() + "\n");
         return out;
     }
@@ -83,6 +84,12 @@ SpriteFolder loadSpriteFolder(std::string_view folder) {
         !j["sprites"].is_array()) {
         Log::error(file + ": expected {\"pages\": [...], \"sprites\": [...]}\n");
         return out;
+    }
+    // Pixels per 100 canvas units, for the whole atlas or per sprite.
+    float pixelsPerUnit = 100;
+    if (auto ppu = j.find("pixelsPerUnit"); ppu != j.end()) {
+        if (number(*ppu) && ppu->get<float>() > 0) pixelsPerUnit = ppu->get<float>();
+        else Log::error(file + ": pixelsPerUnit: expected a number above 0\n");
     }
     std::vector<std::shared_ptr<Texture>> pages;
     for (const auto& p : j["pages"]) {
@@ -95,12 +102,6 @@ SpriteFolder loadSpriteFolder(std::string_view folder) {
             Log::error(file + ": pages: expected file names\n");
         }
         pages.push_back(std::move(t));
-    }
-    // Texture pixels per 100 design units, for the whole folder or per sprite.
-    float folderUnits = 100.f;
-    if (auto it = j.find("pixelsPerUnit"); it != j.end()) {
-        if (number(*it) && it->get<float>() > 0) folderUnits = it->get<float>();
-        else Log::error(file + ": pixelsPerUnit: expected a positive number\n");
     }
     size_t index = 0;
     for (const auto& s : j["sprites"]) {
@@ -136,10 +137,10 @@ SpriteFolder loadSpriteFolder(std::string_view folder) {
             Log::error(where + name + ": rectangle lies outside its page\n");
             continue;
         }
-        sp->pixelsPerUnit = folderUnits;
-        if (const auto* u = field("pixelsPerUnit")) {
-            if (number(*u) && u->get<float>() > 0) sp->pixelsPerUnit = u->get<float>();
-            else Log::error(where + name + ": pixelsPerUnit: expected a positive number\n");
+        sp->pixelsPerUnit = pixelsPerUnit;
+        if (const auto* ppu = field("pixelsPerUnit")) {
+            if (number(*ppu) && ppu->get<float>() > 0) sp->pixelsPerUnit = ppu->get<float>();
+            else Log::error(where + name + ": pixelsPerUnit: expected a number above 0\n");
         }
         if (const auto* pv = field("pivot")) {
             if (pv->is_array() && pv->size() == 2 && number((*pv)[0]) && number((*pv)[1]))

@@ -6,8 +6,10 @@
 //
 // Sprite folders: "<folder>/atlas.json" with its page images, in the form
 //   {"pages": ["atlas_0.png"], "sprites": [{"name": "金币", "page": 0, "x": 0, "y": 0,
-//    "w": 64, "h": 64, "pivot": [0.5, 0.5], "border": [l, b, r, t]}]}
-// (x, y from the page's top-left, straight alpha). Fonts: "Font/<name>.fnt" in the
+//    "w": 64, "h": 64, "pivot": [0.5, 0.5], "border": [l, b, r, t]}], "pixelsPerUnit": 100}
+// (x, y and borders in pixels from the page's top-left, straight alpha; art drawn
+// at 2x says "pixelsPerUnit": 200, for the atlas or per sprite, and shows at half
+// its pixel size). Fonts: "Font/<name>.fnt" in the
 // BMFont text format with its page image beside it.
 #include <memory>
 #include <string>

@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/anim/animator.h"
+#include "platform/res/json_number.h"
 #include "platform/res/template.h"
 #include "platform/res/template_cache.h"
 #include "platform/res/template_fields.h"
@@ -171,13 +172,13 @@ std::vector<AnimState> parseStates(const nlohmann::json& j, const TemplateContex
                 tf.fail("keys", "expected a list of [time, [x, y, z]] keys");
             for (const auto& k : *keys) {
                 auto bad = [&] { tf.fail("keys", "expected [time, [x, y, z]] with times rising from 0"); };
-                if (!k.is_array() || k.size() != 2 || !k[0].is_number() || !k[1].is_array() || k[1].size() != 3) bad();
+                if (!k.is_array() || k.size() != 2 || !isFloat(k[0]) || !k[1].is_array() || k[1].size() != 3) bad();
                 const float time = k[0].get<float>();
                 if (!std::isfinite(time) || time < 0 || (!t.times.empty() && time <= t.times.back())) bad();
                 Vec3 v;
                 float* c[3] = {&v.x, &v.y, &v.z};
                 for (int i = 0; i < 3; ++i) {
-                    if (!k[1][i].is_number() || !std::isfinite(k[1][i].get<double>())) bad();
+                    if (!isFloat(k[1][i])) bad();
                     *c[i] = k[1][i].get<float>();
                 }
                 t.times.push_back(time);

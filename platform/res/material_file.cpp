@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/res/assets.h"
+#include "platform/res/json_number.h"
 #include "platform/res/template_fields.h"
 
 namespace platform {
@@ -14,7 +15,7 @@ namespace {
     throw std::invalid_argument("material: " + key + ": " + what);
 }
 float unitNumber(const nlohmann::json& v, const std::string& key) {
-    if (!v.is_number() || !std::isfinite(v.get<double>())) bad(key, "expected a number");
+    if (!isFloat(v)) bad(key, "expected a number");
     return v.get<float>();
 }
 }  // namespace

@@ -7,6 +7,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/res/json_number.h"
+
 namespace platform {
 namespace {
 
@@ -360,7 +362,7 @@ public:
     float number(const char* key, float fallback) {
         auto it = mark(key);
         if (it == j_.end()) return fallback;
-        if (!it->is_number() || !std::isfinite(it->get<double>())) bad(key, "expected a number");
+        if (!isFloat(*it)) bad(key, "expected a number");
         return it->get<float>();
     }
     int integer(const char* key, int fallback) {
@@ -382,7 +384,7 @@ public:
         if (!it->is_array() || it->size() != n) bad(key, "expected " + std::to_string(n) + " numbers");
         std::vector<float> out;
         for (const auto& v : *it) {
-            if (!v.is_number() || !std::isfinite(v.get<double>()))
+            if (!isFloat(v))
                 bad(key, "expected " + std::to_string(n) + " numbers");
             out.push_back(v.get<float>());
         }
@@ -394,7 +396,7 @@ public:
         if (!it->is_array()) bad(key, "expected a list of [x, y] points");
         std::vector<Vec2> out;
         for (const auto& p : *it) {
-            if (!p.is_array() || p.size() != 2 || !p[0].is_number() || !p[1].is_number())
+            if (!p.is_array() || p.size() != 2 || !isFloat(p[0]) || !isFloat(p[1]))
                 bad(key, "expected a list of [x, y] points");
             out.push_back({p[0].get<float>(), p[1].get<float>()});
         }

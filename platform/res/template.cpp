@@ -176,8 +176,8 @@ std::unique_ptr<Template::Impl> newImpl(const std::string& file, const TemplateR
 nlohmann::json parseJson(std::string_view text, const std::string& file) {
     try {
         return nlohmann::json::parse(text.begin(), text.end());
-    } catch (const nlohmann::json::parse_error& e) {
-        // nlohmann's message carries the byte offset of the fault.
+    } catch (const nlohmann::json::exception& e) {
+        // A syntax error or a number beyond a double; the message carries the offset.
         throw TemplateError(file + ": invalid JSON: " + e.what());
     }
 }

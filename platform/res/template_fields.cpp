@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/res/json_number.h"
+
 namespace platform {
 namespace {
 
-bool finiteNumber(const nlohmann::json& v) { return v.is_number() && std::isfinite(v.get<double>()); }
+bool finiteNumber(const nlohmann::json& v) { return isFloat(v); }
 
 int hexDigit(char c) {
     if (c >= '0' && c <= '9') return c - '0';

@@ -13,8 +13,8 @@ void addSliced(UiMesh& mesh, const Rect& r, const Sprite& s, Color c) {
     s.uv(u0, v0, u1, v1);
     const float tw = s.texture && s.texture->width ? static_cast<float>(s.texture->width) : 1.f;
     const float th = s.texture && s.texture->height ? static_cast<float>(s.texture->height) : 1.f;
-    // Borders shrink proportionally when the rectangle is smaller than both borders.
-    // Borders are texture pixels; on screen they take their size in design units.
+    // Borders are texture pixels; on the canvas they take the sprite's pixels-per-unit
+    // size, and shrink proportionally when the rectangle is smaller than both.
     const float unit = s.pixelsPerUnit > 0 ? 100.f / s.pixelsPerUnit : 1.f;
     float l = s.border[0] * unit, b = s.border[1] * unit, rt = s.border[2] * unit, t = s.border[3] * unit;
     const float kx = l + rt > r.w && l + rt > 0 ? r.w / (l + rt) : 1.f;
@@ -120,7 +120,7 @@ void Image::populateMesh(UiMesh& mesh) const {
 }
 
 void Image::setNativeSize() {
-    if (sprite && node()) node()->setSize(sprite->size());
+    if (sprite && node()) node()->setSize(sprite->nativeSize());
 }
 
 }  // namespace platform

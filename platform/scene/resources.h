@@ -36,12 +36,10 @@ struct Sprite {
     Rect rect;                        // pixels within the texture, y from the top
     Vec2 pivot{0.5f, 0.5f};
     float border[4] = {0, 0, 0, 0};   // 9-slice borders in pixels: left, bottom, right, top
-    // Texture pixels per 100 design units: art drawn at twice the design size has
-    // 200, so that its natural size stays the same on screen.
-    float pixelsPerUnit = 100;
+    float pixelsPerUnit = 100;        // texture pixels per 100 canvas units (200 for art drawn at 2x)
 
-    // The natural size in design units.
-    Vec2 size() const {
+    // The size the sprite shows at in canvas units: its pixel size at 100 pixels per unit.
+    Vec2 nativeSize() const {
         const float k = pixelsPerUnit > 0 ? 100.f / pixelsPerUnit : 1.f;
         return {rect.w * k, rect.h * k};
     }

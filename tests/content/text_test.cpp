@@ -26,8 +26,8 @@ TEST(Charset, JsonValuesNotKeys) {
 
 TEST(Charset, ControlsDroppedAndWideCharactersReported) {
     Charset cs;
-    cs.addText("a\n\t😀", "f");
-    EXPECT_EQ(cs.chars, (std::set<char32_t>{U'a'}));
+    cs.addText("a\n\t😀\u2003\u200b\ufeff\u3000", "f");  // invisible spaces are not drawn; 　 is
+    EXPECT_EQ(cs.chars, (std::set<char32_t>{U'a', U'\u3000'}));
     ASSERT_EQ(cs.skipped.size(), 1u);
     EXPECT_NE(cs.skipped[0].find("U+1F600"), std::string::npos);
 }

@@ -15,14 +15,18 @@ using ErrorLog = LogCapture;
 TEST(Assets, SpritesOfAnAtlasFolderByGroupOrFolder) {
     AssetsFolder dir;
     dir.png("Texture/part1/ui/atlas_0.png", 128, 64, 0xff0000ff);
-    dir.write("Texture/part1/ui/atlas.json", R"({"pages": ["atlas_0.png"], "sprites": [
+    dir.write("Texture/part1/ui/atlas.json", R"({"pixelsPerUnit": 200, "pages": ["atlas_0.png"], "sprites": [
         {"name": "金币", "page": 0, "x": 0, "y": 0, "w": 64, "h": 64, "pivot": [0.5, 0.5], "border": [0, 0, 0, 0]},
-        {"name": "按钮", "page": 0, "x": 64, "y": 8, "w": 60, "h": 40, "border": [10, 12, 10, 12]}]})");
+        {"name": "按钮", "page": 0, "x": 64, "y": 8, "w": 60, "h": 40, "border": [10, 12, 10, 12],
+         "pixelsPerUnit": 100}]})");
     auto list = Assets::sprites("Texture/part1/ui");
     ASSERT_EQ(list.size(), 2u);
     EXPECT_EQ(list[0]->name, "金币");
     EXPECT_EQ(list[1]->rect, (platform::Rect{64, 8, 60, 40}));
     EXPECT_FLOAT_EQ(list[1]->border[1], 12.f);
+    // Art drawn at 2x shows at half its pixel size.
+    EXPECT_EQ(list[0]->nativeSize(), (platform::Vec2{32, 32}));
+    EXPECT_EQ(list[1]->nativeSize(), (platform::Vec2{60, 40}));
     EXPECT_EQ(list[0]->texture, list[1]->texture);
     EXPECT_EQ(list[0]->texture->pixels[0], 255);
     EXPECT_EQ(list[0]->texture->pixels[1], 0);
@@ -35,28 +39,21 @@ TEST(Assets, SpritesOfAnAtlasFolderByGroupOrFolder) {
     EXPECT_EQ(Assets::sprite("金币"), nullptr);
 }
 
-TEST(Assets, ArtDrawnAtHigherResolutionKeepsItsNaturalSize) {
+TEST(Assets, NineSliceBordersOfHighResolutionArtTakeTheirSizeInCanvasUnits) {
     AssetsFolder dir;
     dir.png("Texture/cards/atlas_0.png", 256, 256);
     dir.write("Texture/cards/atlas.json", R"({"pixelsPerUnit": 200, "pages": ["atlas_0.png"], "sprites": [
-        {"name": "panel", "page": 0, "x": 0, "y": 0, "w": 120, "h": 80, "border": [20, 20, 20, 20]},
-        {"name": "card", "page": 0, "x": 0, "y": 100, "w": 150, "h": 150, "pixelsPerUnit": 150}]})");
-    auto list = Assets::sprites("Texture/cards");
-    ASSERT_EQ(list.size(), 2u);
-    EXPECT_EQ(list[0]->size(), (platform::Vec2{60, 40}));
-    EXPECT_EQ(list[1]->size(), (platform::Vec2{100, 100}));
-
-    // Nine-slice borders take their size in design units on screen.
+        {"name": "panel", "page": 0, "x": 0, "y": 0, "w": 120, "h": 80, "border": [20, 20, 20, 20]}]})");
     auto node = platform::Node::createUI("img", nullptr);
     auto* img = node->addComponent<platform::Image>();
-    img->sprite = list[0];
+    img->sprite = Assets::sprites("Texture/cards").at(0);
     img->type = platform::Image::Type::Sliced;
     img->setNativeSize();
     EXPECT_EQ(node->size(), (platform::Vec2{60, 40}));
     platform::UiMesh mesh;
     img->populateMesh(mesh);
     ASSERT_EQ(mesh.vertices.size(), 36u);
-    EXPECT_FLOAT_EQ(mesh.vertices[2].pos.x - mesh.vertices[0].pos.x, 10.f);  // the left column is 20 px wide
+    EXPECT_FLOAT_EQ(mesh.vertices[2].pos.x - mesh.vertices[0].pos.x, 10.f);  // a 20-pixel border is 10 units wide
 }
 
 TEST(Assets, ABrokenAtlasEntryIsReportedAndTheRestLoads) {
@@ -71,14 +68,14 @@ TEST(Assets, ABrokenAtlasEntryIsReportedAndTheRestLoads) {
     auto list = Assets::sprites("Texture/cards");
     ASSERT_EQ(list.size(), 1u);
     EXPECT_EQ(list[0]->name, "ok");
-    EXPECT_TRUE(log.has("Texture/cards/atlas.json: page missing.png"));
-    EXPECT_TRUE(log.has("outside: rectangle lies outside its page"));
-    EXPECT_TRUE(log.has("nopage: page 1 is missing"));
-    EXPECT_TRUE(log.has("noh: needs page, x, y, w and h"));
+    EXPECT_TRUE(log.contains("Texture/cards/atlas.json: page missing.png"));
+    EXPECT_TRUE(log.contains("outside: rectangle lies outside its page"));
+    EXPECT_TRUE(log.contains("nopage: page 1 is missing"));
+    EXPECT_TRUE(log.contains("noh: needs page, x, y, w and h"));
 
     dir.write("Texture/bad/atlas.json", "{\"pages\": [");
     EXPECT_TRUE(Assets::sprites("Texture/bad").empty());
-    EXPECT_TRUE(log.has("Texture/bad/atlas.json: invalid JSON"));
+    EXPECT_TRUE(log.contains("Texture/bad/atlas.json: invalid JSON"));
 }
 
 TEST(Assets, MaterialsFromOneListOrOneFileEach) {
@@ -95,7 +92,7 @@ TEST(Assets, MaterialsFromOneListOrOneFileEach) {
     EXPECT_EQ(Assets::material("金")->shader, platform::ShaderKind::Lit);  // named after its file
     EXPECT_FLOAT_EQ(Assets::material("金")->metallic, 0.9f);
     EXPECT_EQ(Assets::material("broken"), nullptr);
-    EXPECT_TRUE(log.has("Shader/ui.json: material: shader: expected one of"));
+    EXPECT_TRUE(log.contains("Shader/ui.json: material: shader: expected one of"));
 }
 
 TEST(Assets, TemplatesOfAFolderSkipABrokenOne) {
@@ -109,7 +106,7 @@ TEST(Assets, TemplatesOfAFolderSkipABrokenOne) {
     ASSERT_EQ(list.size(), 2u);
     EXPECT_EQ(list[0]->name(), "A");
     EXPECT_EQ(list[1]->name(), "Cee");
-    EXPECT_TRUE(log.has("Prefab/B.json: B: unknown component type \"Nope\""));
+    EXPECT_TRUE(log.contains("Prefab/B.json: B: unknown component type \"Nope\""));
 }
 
 TEST(Assets, TemplatesResolveSpritesAndMaterialsOfTheAssetsFolder) {
@@ -149,5 +146,5 @@ TEST(Assets, TextsAndFonts) {
     EXPECT_EQ(f->sprite->rect, (platform::Rect{0, 0, 64, 32}));
     EXPECT_EQ(Assets::font("body"), f);
     EXPECT_EQ(Assets::font("title"), nullptr);
-    EXPECT_TRUE(log.has("Font/title.fnt: cannot open the file"));
+    EXPECT_TRUE(log.contains("Font/title.fnt: cannot open the file"));
 }

@@ -115,11 +115,13 @@ TEST(Template, BrokenTemplatesNameTheFileTheNodeAndTheFault) {
         {R"({"components": [{"type": "Image"}]})", "Bad: Image: needs a UI node"},
         {R"({"rect": {}, "position": [0, 0, 0]})", "Bad: node: position: a UI node is placed by rect.anchoredPosition"},
         {R"({"layer": 40})", "Bad: node: layer: expected a layer from 0 to 31"},
+        {R"({"position": [1e300, 0, 0]})", "Bad: node: position: expected 3 numbers"},
         {R"({"rect": {}, "components": [{"type": "Image", "fillAmount": 2}]})", "Bad: Image: fillAmount: expected 0 to 1"},
         {R"({"rect": {}, "components": [{"type": "Image", "colour": [1, 1, 1]}]})", "Bad: Image: unknown field \"colour\""},
         {R"({"children": [{"position": [0, 0, 0]}]})", "Bad: node: name: missing"},
         {R"({"children": {"name": "a"}})", "Bad: node: children: expected a list"},
         {R"({"name": "Bad", )", "Prefab/Bad.json: invalid JSON"},
+        {R"({"position": [1e999, 0, 0]})", "Prefab/Bad.json: invalid JSON"},
         {R"([1, 2])", "Bad: a node must be an object"},
     };
     for (const Case& c : cases) {

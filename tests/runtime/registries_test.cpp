@@ -59,7 +59,7 @@ TEST_F(RegistriesTest, InstantiatingATemplateTwiceGivesTwoIndependentNodes) {
 
     LogCapture log;
     EXPECT_EQ(Prefabs::Instantiate("Nope", parent), nullptr);
-    EXPECT_EQ(log.errors, std::vector<std::string>{"木有预制体：Nope\n"});
+    EXPECT_EQ(log.errors(), std::vector<std::string>{"木有预制体：Nope\n"});
 }
 
 TEST_F(RegistriesTest, AddingAGroupAgainReplacesIt) {
@@ -128,7 +128,7 @@ TEST_F(RegistriesTest, TheStartUpLoadsEveryFolder) {
     EXPECT_EQ(Atlas::s.at("ui").at("金币")->rect.w, 32.f);
     EXPECT_TRUE(Atlas::s.at("cards").containsKey("shadow"));
     EXPECT_TRUE(Atlas::s.at("icons").empty());  // a group without its folder is reported and empty
-    EXPECT_TRUE(log.has("Texture/part1/icons/atlas.json: cannot open the file"));
+    EXPECT_TRUE(log.contains("Texture/part1/icons/atlas.json: cannot open the file"));
     EXPECT_EQ(Mats::s.at("UI-Grey")->shader, platform::ShaderKind::UIGrey);
     // The template's sprite is the registry's.
     NodePtr coin = Prefabs::Instantiate("金币", nullptr);

@@ -154,6 +154,21 @@ TEST_F(BehaviourTest, DeviceKeysPressedThisFrameGoToTheHostInOrder) {
     Frame::run();
 }
 
+TEST(BehaviourExitTest, TheBridgeMayStillBeInTheSceneWhenTheProgramExits) {
+    // There is no shutdown step: the scene, and the behaviour listening to the
+    // device keys, go down with the program's statics.
+    EXPECT_EXIT(
+        {
+            {
+                auto root = Node::create("Sdk");
+                Scene::current().addRoot(root);
+                root->addComponent<NuboMirraSdkBehavior>(std::make_unique<NuboMirraSdkNull>());
+            }  // the scene holds the only reference
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
 TEST(SdkVariantTest, WithoutAHostTheVariantWithoutAHostAnswersAtOnce) {
     std::unique_ptr<MirraSdk> sdk = SdkVariant::create();
     ASSERT_TRUE(dynamic_cast<NuboMirraSdkNull*>(sdk.get())) << "no JVM runs in this process";

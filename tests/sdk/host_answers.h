@@ -69,5 +69,7 @@ inline std::vector<HostAnswer> hostAnswers() {
         {"null", {}},
         {"0", {}},
         {R"({"type":0,"param":)" + tooDeep + "}", {}},
+        // deep enough to overflow the stack if it were read and written out
+        {R"({"type":0,"param":)" + std::string(100000, '[') + std::string(100000, ']') + "}", {}},
     };
 }

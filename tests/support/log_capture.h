@@ -1,25 +1,35 @@
 #pragma once
-// Collects the log's messages while it lives.
+// Captures the engine log for the life of the object.
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "platform/core/log.h"
 
 struct LogCapture {
-    std::vector<std::string> errors, all;
+    struct Line {
+        platform::LogLevel level;
+        std::string text;
+    };
+    std::vector<Line> lines;
+    platform::Log::Sink previous;
+
     LogCapture() {
-        platform::Log::setSink([this](platform::LogLevel l, std::string_view m) {
-            all.emplace_back(m);
-            if (l == platform::LogLevel::Error) errors.emplace_back(m);
+        previous = platform::Log::setSink([this](platform::LogLevel l, std::string_view m) { lines.push_back({l, std::string(m)});
         });
     }
-    ~LogCapture() { platform::Log::setSink(nullptr); }
-    LogCapture(const LogCapture&) = delete;
-    LogCapture& operator=(const LogCapture&) = delete;
-    bool has(std::string_view part) const {
-        for (const auto& e : all)
-            if (e.find(part) != std::string::npos) return true;
+    ~LogCapture() { platform::Log::setSink(previous); }
+
+    std::vector<std::string> errors() const { return of(platform::LogLevel::Error); }
+    std::vector<std::string> infos() const { return of(platform::LogLevel::Info); }
+    std::vector<std::string> of(platform::LogLevel level) const {
+        std::vector<std::string> out;
+        for (const auto& l : lines)
+            if (l.level == level) out.push_back(l.text);
+        return out;
+    }
+    bool contains(const std::string& part) const {
+        for (const auto& l : lines)
+            if (l.text.find(part) != std::string::npos) return true;
         return false;
     }
 };

@@ -159,7 +159,7 @@ TEST_F(TxtTest, GlyphQuadsAndTheirTextureCoordinates) {
 TEST_F(TxtTest, AMissingCharacterIsReportedAndSkipped) {
     LogCapture log;
     set("a中x b");
-    EXPECT_EQ(log.errors, std::vector<std::string>{"木有字符：x\n"});
+    EXPECT_EQ(log.errors(), std::vector<std::string>{"木有字符：x\n"});
     EXPECT_EQ(glyphsPerLine(*txt), (std::vector<size_t>{4}));
     EXPECT_EQ(txt->textWidth, 10 + 12 + 5 + 10.f);
 }
@@ -227,7 +227,7 @@ TEST_F(TxtTest, ABrokenFontIsReportedOnceAndDrawsNothing) {
     txt->fntAsset(bad);
     set("a");
     set("b");
-    EXPECT_EQ(log.errors, std::vector<std::string>{"字体描述有误：broken：no font line (info face=\"...\" size=...)\n"});
+    EXPECT_EQ(log.errors(), std::vector<std::string>{"字体描述有误：broken：no font line (info face=\"...\" size=...)\n"});
     platform::UiMesh mesh;
     txt->populateMesh(mesh);
     EXPECT_TRUE(mesh.vertices.empty());
@@ -296,17 +296,17 @@ TEST_F(TxtTest, TextsAreLaidOutOncePerChangeBeforeDrawing) {
     LogCapture log;
     txt->text("x");  // one missing glyph: one message per layout
     for (int i = 0; i < 5; ++i) platform::Frame::run();
-    EXPECT_EQ(log.errors.size(), 1u);
+    EXPECT_EQ(log.errors().size(), 1u);
     node->setSizeDelta({200, 50});  // a new rectangle is a new layout
     platform::Frame::run();
-    EXPECT_EQ(log.errors.size(), 2u);
+    EXPECT_EQ(log.errors().size(), 2u);
     node->setActive(false);  // hidden texts wait until they are shown
     txt->text("xx");
     platform::Frame::run();
-    EXPECT_EQ(log.errors.size(), 2u);
+    EXPECT_EQ(log.errors().size(), 2u);
     node->setActive(true);
     platform::Frame::run();
-    EXPECT_EQ(log.errors.size(), 4u);
+    EXPECT_EQ(log.errors().size(), 4u);
 }
 
 TEST_F(TxtTest, TheTemplateComponent) {

@@ -139,6 +139,11 @@ const std::u32string& baseCharacters() {
 void Charset::addText(std::string_view utf8, const std::string& where) {
     for (char32_t c : decodeUtf8(utf8)) {
         if (c < 0x20 || c == 0x7F || (c >= 0x80 && c < 0xA0)) continue;  // controls: line breaks and the like
+        // Spacing and invisible format characters (the JSON reader's whitespace
+        // table has them, for instance) are never drawn as glyphs.
+        if (c == 0x1680 || (c >= 0x2000 && c <= 0x200F) || (c >= 0x2028 && c <= 0x202F) ||
+            (c >= 0x205F && c <= 0x206F) || c == 0xFEFF)
+            continue;
         if (c > 0xFFFF || c == 0xFFFD || (c >= 0xD800 && c <= 0xDFFF)) {
             skipped.push_back(where + ": U+" + [&] {
                 char b[16];

@@ -1,0 +1,23 @@
+#include "app/screen_classes.h"
+
+#include "data/refl.h"
+#include "screens/choujiang_lingqu.h"
+#include "screens/gift.h"
+#include "screens/loading.h"
+#include "screens/start_.h"
+#include "ui/alert.h"
+#include "ui/confirm.h"
+
+// One line per class. The order is the order of building: pages are siblings
+// in this order (a later one draws over an earlier one), and so are the popups
+// while closed.
+void registerScreenClasses() {
+    // Pages.
+    Refl::add<Loading>();
+    Refl::add<Start_>();
+    // Popups.
+    Refl::add<Alert>();
+    Refl::add<ChoujiangLingqu>();
+    Refl::add<Confirm>();
+    Refl::add<Gift>();
+}

@@ -1,0 +1,79 @@
+#include "data/storage.h"
+
+#include "app/const.h"
+#include "data/json.h"
+#include "data/refl.h"
+#include "platform/core/log.h"
+#include "platform/store/prefs.h"
+#include "runtime/delays.h"
+
+namespace {
+void reportBroken(const std::string& text, const std::string& description) {
+    platform::Log::error("update 失败，损坏的格式：" + text + "\n" + description);
+}
+}  // namespace
+
+Storage_::Storage_() = default;
+Storage_::~Storage_() = default;
+
+void Storage_::init(const std::string& _key) {
+    key = _key;
+    fields = Refl::GetFields(typeInfo(), BindingFlags::Default, true);
+    const std::string text = platform::Prefs::getString(key);
+    if (text.empty()) return;
+    try {
+        JSON::Fill(this, text, nullptr, DecodeOption::DecodeFields, BindingFlags::Default);
+    } catch (const std::exception& e) {
+        reportBroken(text, e.what());
+    }
+}
+
+void Storage_::reset() {
+    const TypeInfo& type = typeInfo();
+    if (!type.factory) return;
+    if (fields.empty()) fields = Refl::GetFields(type, BindingFlags::Default, true);
+    std::shared_ptr<Object> fresh = type.factory();
+    // The fresh instance's lists and dictionaries are taken over, not copied.
+    for (const MemberInfo* m : fields) m->type->ops.assign(m->address(this), m->address(fresh.get()));
+}
+
+void Storage_::update(const std::string& jsonCode) {
+    std::shared_ptr<Storage_Times> stored;
+    try {
+        stored = JSON::Decode<Storage_Times>(jsonCode, nullptr, DecodeOption::DecodeFields, BindingFlags::Default);
+    } catch (const std::exception& e) {
+        reportBroken(jsonCode, e.what());
+        return;
+    }
+    if (!stored) {
+        reportBroken(jsonCode, "没有可比较的 times");
+        return;
+    }
+    if (times >= stored->times) return;
+    JSON::Fill(this, jsonCode, nullptr, DecodeOption::DecodeFields, BindingFlags::Default);
+}
+
+void Storage_::setDirty() {
+    if (dirty) return;
+    dirty = true;
+    if (!Const::delays) {
+        write();
+        return;
+    }
+    std::weak_ptr<char> alive = alive_;
+    Const::delays->delay(
+        [this, alive] {
+            if (!alive.expired()) write();
+        },
+        0, {}, {}, true);
+}
+
+void Storage_::write() {
+    if (!dirty) return;
+    dirty = false;
+    times += 1;
+    const std::string text = JSON::Encode(*this, nullptr, EncodeOption::EncodeFields, BindingFlags::Default,
+                                          {"\n", "\t", " "});
+    platform::Prefs::setString(key, text);
+    ++writeCount;
+}
