@@ -34,11 +34,24 @@ struct PhysicsSettings {
     float restLinearSpeed = 0.06f;
     float restAngularSpeed = 0.25f;
     float restDelay = 0.4f;
+    // ... or staying within restDrift and restTurn (radians) of one placement for
+    // restDriftDelay seconds, however it jitters meanwhile.
+    float restDrift = 0.003f;
+    float restTurn = 0.03f;
+    float restDriftDelay = 0.8f;
     // Waking a resting body: a moving neighbour that presses deeper than
     // wakePenetration or slides along it faster than wakeSpeed. (A heap's own weight
     // presses bodies a few millimetres into each other.)
     float wakePenetration = 0.015f;
     float wakeSpeed = 0.15f;
+    // A dynamic body at rest on a moving kinematic body rides it as a passenger.
+    bool riding = true;
+    // A convex pair that has moved less than this relative to itself since its last
+    // contact test keeps its contact points (brought up to date) instead of being
+    // tested again, and a pair found apart is not tested again until it may have
+    // closed the gap; 0 tests every pair at every sub-step.
+    float contactReuseDistance = 0.001f;
+    float contactReuseAngle = 0.002f;  // radians
 };
 
 struct PhysicsStats {
@@ -46,6 +59,7 @@ struct PhysicsStats {
     int dynamic = 0;   // dynamic bodies in the world
     int awake = 0;     // dynamic bodies being simulated
     int resting = 0;   // dynamic bodies at rest
+    int riding = 0;    // dynamic bodies at rest on a moving kinematic body
     int manifolds = 0;
     int64_t subSteps = 0;  // since the world was made
     int64_t frames = 0;
@@ -58,6 +72,11 @@ struct PhysicsStats {
         int64_t code = 0;       // its velocity was changed or it was told to wake
     } wakes;
     int64_t rests = 0;  // times a body came to rest
+    int64_t rides = 0;  // times a body came to rest on a moving kinematic body
+    // Convex pairs: full contact tests, and sub-steps a pair kept its contacts
+    // because it had not moved relative to itself.
+    int64_t contactTests = 0, contactsKept = 0;
+    int64_t contactsApart = 0;  // full tests that found the pair apart
 };
 
 class Physics {

@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "platform/core/log.h"
+#include "platform/physics/coherent_contacts.h"
 #include "platform/physics/collision_listener.h"
 
 namespace platform::physics_detail {
@@ -67,7 +68,7 @@ World::World() {
 }
 
 void World::create() {
-    config_ = std::make_unique<btDefaultCollisionConfiguration>();
+    config_ = std::make_unique<CoherentCollisionConfiguration>();
     dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
     broadphase_ = std::make_unique<btDbvtBroadphase>();
     solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
@@ -83,7 +84,11 @@ bool World::PairFilter::needBroadphaseCollision(btBroadphaseProxy* a, btBroadpha
         return false;
     const Record* ra = recordOfObject(static_cast<const btCollisionObject*>(a->m_clientObject));
     const Record* rb = recordOfObject(static_cast<const btCollisionObject*>(b->m_clientObject));
-    return !ra || !rb || ra->active() || rb->active();
+    if (!ra || !rb) return true;
+    // Passengers travel with their carrier and with each other: nothing to collide.
+    if ((ra->carrier && (ra->carrier == rb->carrier || ra->carrier == rb)) || (rb->carrier && rb->carrier == ra))
+        return false;
+    return ra->active() || rb->active();
 }
 
 void World::purgeIdlePairs() {
@@ -109,7 +114,7 @@ void World::repairPairs() {
         const btVector3 v = b.getLinearVelocity(), w = b.getAngularVelocity();
         world_->removeRigidBody(&b);
         world_->addRigidBody(&b, int(1u << r.layer), int(matrix[r.layer]));
-        if (r.isKinematic()) {
+        if (r.isKinematic() || r.riding()) {
             b.forceActivationState(DISABLE_DEACTIVATION);
             continue;
         }
@@ -155,7 +160,8 @@ void World::reset() {
     accumulator_ = 0;
     subSteps_ = frames_ = 0;
     wakes_ = {};
-    rests_ = 0;
+    rests_ = rides_ = 0;
+    CoherentCollisionConfiguration::stats = {};
     nextId_ = 1;
     create();
     pendingBodies_ = std::move(bodies);
@@ -526,6 +532,8 @@ void World::addToWorld(Record& r) {
 
 void World::removeFromWorld(Record& r) {
     if (!r.inWorld) return;
+    if (r.riders > 0) dropRiders(r, false);
+    if (r.riding()) unride(r);
     // Whatever rested on or against this body must find its own way now.
     wakeTouching(r.body.get());
     world_->removeRigidBody(r.body.get());
@@ -550,6 +558,11 @@ void World::freeze(Record& r) {
 }
 
 void World::wake(Record& r, int64_t* reason) {
+    if (r.riding()) {
+        if (reason) ++*reason;
+        unride(r);
+        return;
+    }
     if (!r.resting) return;
     if (reason) ++*reason;
     btRigidBody& b = *r.body;
@@ -560,7 +573,66 @@ void World::wake(Record& r, int64_t* reason) {
     b.setDeactivationTime(0);
     r.resting = false;
     r.restTime = 0;
+    r.anchor = b.getWorldTransform();
+    r.anchorTime = 0;
     r.repair = true;
+}
+
+Record* World::movingCarrier(Record& o) {
+    Record* k = o.riding() ? o.carrier : &o;
+    if (!k->isKinematic()) return nullptr;
+    const btRigidBody& b = *k->body;
+    return b.getLinearVelocity().length2() > 1e-8f || b.getAngularVelocity().length2() > 1e-8f ? k : nullptr;
+}
+
+void World::ride(Record& r, Record& carrier) {
+    btRigidBody& b = *r.body;
+    r.rideOffset = carrier.body->getWorldTransform().inverseTimes(b.getWorldTransform());
+    // A kinematic passenger: moved with its carrier at every sub-step, pushing what
+    // it meets, costing no solver work; its pairs with the carrier and the carrier's
+    // other passengers are dropped.
+    b.setMassProps(0, btVector3(0, 0, 0));
+    b.updateInertiaTensor();
+    b.setCollisionFlags((b.getCollisionFlags() & ~btCollisionObject::CF_STATIC_OBJECT) |
+                        btCollisionObject::CF_KINEMATIC_OBJECT);
+    b.forceActivationState(DISABLE_DEACTIVATION);
+    b.setInterpolationWorldTransform(b.getWorldTransform());
+    r.carrier = &carrier;
+    ++carrier.riders;
+    r.rideTime = 0;
+    r.restTime = 0;
+    ++rides_;
+    purgePairs_ = true;
+}
+
+void World::unride(Record& r) {
+    btRigidBody& b = *r.body;
+    const btRigidBody& c = *r.carrier->body;
+    const btVector3 v = c.getVelocityInLocalPoint(b.getCenterOfMassPosition() - c.getCenterOfMassPosition());
+    b.setCollisionFlags(b.getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT);
+    b.setMassProps(r.mass, r.inertia);
+    b.updateInertiaTensor();
+    b.setGravity(r.rb->useGravity() ? world_->getGravity() : btVector3(0, 0, 0));
+    b.forceActivationState(ACTIVE_TAG);
+    b.setLinearVelocity(v);
+    b.setAngularVelocity(c.getAngularVelocity());
+    --r.carrier->riders;
+    r.carrier = nullptr;
+    r.rideTime = 0;
+    r.anchor = b.getWorldTransform();
+    r.anchorTime = 0;
+    r.repair = true;
+}
+
+// The riders of a carrier that leaves the world step off; those of a carrier that
+// starts moving again after standing still get their pairs back.
+void World::dropRiders(const Record& carrier, bool repairOnly) {
+    if (carrier.riders == 0) return;
+    for (auto& rp : records_)
+        if (rp->carrier == &carrier) {
+            if (repairOnly) rp->repair = true;
+            else unride(*rp);
+        }
 }
 
 void World::wakeTouching(const btCollisionObject* o) {
@@ -705,8 +777,12 @@ void World::refresh(Record& r) {
                 r.kinFrom = b.getWorldTransform();
                 r.kinTo = to;
                 r.kinMoving = true;
-                // Standing still it had dropped its pairs with resting bodies.
-                if (!r.active()) r.repair = true;
+                // Standing still it (and its riders) had dropped their pairs with
+                // resting and static bodies.
+                if (!r.kinematicActive()) {
+                    r.repair = true;
+                    dropRiders(r, true);
+                }
                 r.stillFrames = 0;
             } else {
                 teleport(r, to);
@@ -729,6 +805,8 @@ void World::step(float dt) {
     si.m_numIterations = std::max(1, settings.solverIterations);
     si.m_splitImpulse = true;
     si.m_splitImpulsePenetrationThreshold = settings.splitImpulseThreshold;
+    CoherentCollisionConfiguration::tolerance = settings.contactReuseDistance;
+    CoherentCollisionConfiguration::turnTolerance = settings.contactReuseAngle;
 
     const double h = std::max(1e-4f, settings.subStep);
     accumulator_ += std::max(0.f, dt);
@@ -770,6 +848,8 @@ void World::subStep(int k, int n) {
         if (k == n) x = r.kinTo;
         r.body->setWorldTransform(x);
     }
+    for (auto& rp : records_)
+        if (rp->riding() && rp->inWorld) rp->body->setWorldTransform(rp->carrier->body->getWorldTransform() * rp->rideOffset);
     world_->stepSimulation(btScalar(settings.subStep), 0, btScalar(settings.subStep));
     world_->dropPredictiveContacts();
     ++subSteps_;
@@ -803,17 +883,10 @@ void World::scanManifolds() {
             }
         }
 
-        auto check = [&](Record& x, Record& o, bool xIsA) {
-            if (!x.isDynamic()) return;
-            if (o.isKinematic()) {
-                const btRigidBody& ob = *o.body;
-                if (ob.getLinearVelocity().length2() > 1e-8f || ob.getAngularVelocity().length2() > 1e-8f) {
-                    if (x.resting) wake(x, &wakes_.kinematic);
-                    x.carried = true;
-                }
-                return;
-            }
-            if (!x.resting || !o.isDynamic() || o.resting) return;
+        // x wakes when o presses into it or moves along it; relative is how fast o
+        // moves at the contact as x sees it.
+        auto disturbed = [&](Record& x, Record& o, bool xIsA) {
+            const btRigidBody& xb = *x.body;
             const btRigidBody& ob = *o.body;
             for (int j = 0; j < np; ++j) {
                 const btManifoldPoint& pt = m->getContactPoint(j);
@@ -822,12 +895,29 @@ void World::scanManifolds() {
                     return;
                 }
                 const btVector3 p = xIsA ? pt.getPositionWorldOnB() : pt.getPositionWorldOnA();
-                const btVector3 vo = ob.getVelocityInLocalPoint(p - ob.getCenterOfMassPosition());
-                if (vo.length2() > settings.wakeSpeed * settings.wakeSpeed) {
+                btVector3 rel = ob.getVelocityInLocalPoint(p - ob.getCenterOfMassPosition());
+                if (x.riding()) rel -= xb.getVelocityInLocalPoint(p - xb.getCenterOfMassPosition());
+                if (rel.length2() > settings.wakeSpeed * settings.wakeSpeed) {
                     wake(x, &wakes_.slid);
                     return;
                 }
             }
+        };
+        auto check = [&](Record& x, Record& o, bool xIsA) {
+            if (!x.isDynamic()) return;
+            if (x.riding()) {
+                // Anything that does not travel with its carrier disturbs a rider.
+                if (&o == x.carrier || o.carrier == x.carrier) return;
+                disturbed(x, o, xIsA);
+                return;
+            }
+            if (Record* c = movingCarrier(o)) {
+                if (x.resting) wake(x, &wakes_.kinematic);
+                x.carried = true;
+                if (!x.carrierCandidate) x.carrierCandidate = c;
+                return;
+            }
+            if (x.resting && o.isDynamic() && !o.resting) disturbed(x, o, xIsA);
         };
         check(*ra, *rb, true);
         check(*rb, *ra, false);
@@ -841,23 +931,54 @@ void World::settleBodies() {
     const float h = settings.subStep;
     const float lin2 = settings.restLinearSpeed * settings.restLinearSpeed;
     const float ang2 = settings.restAngularSpeed * settings.restAngularSpeed;
+    const float drift2 = settings.restDrift * settings.restDrift;
+    const float turnDot = 1 - settings.restTurn * settings.restTurn / 8;  // cos of half the angle, nearly
     for (auto& rp : records_) {
         Record& r = *rp;
         if (!r.inWorld || !r.isDynamic() || r.resting) {
             r.carried = false;
+            r.carrierCandidate = nullptr;
             continue;
         }
         btRigidBody& b = *r.body;
         r.awakeThisFrame = true;
+        if (r.riding()) continue;
         const float maxW = r.rb->maxAngularVelocity();
         const btVector3 w = b.getAngularVelocity();
         if (w.length2() > maxW * maxW) b.setAngularVelocity(w * (maxW / w.length()));
-        if (!r.carried && b.getLinearVelocity().length2() < lin2 && b.getAngularVelocity().length2() < ang2)
+        if (r.carried && r.carrierCandidate) {
+            // At rest relative to what carries it: it rides along.
+            const btRigidBody& c = *r.carrierCandidate->body;
+            const btVector3 v =
+                b.getLinearVelocity() - c.getVelocityInLocalPoint(b.getCenterOfMassPosition() - c.getCenterOfMassPosition());
+            const btVector3 wr = b.getAngularVelocity() - c.getAngularVelocity();
+            if (v.length2() < lin2 && wr.length2() < ang2) r.rideTime += h;
+            else r.rideTime = 0;
+            Record* carrier = r.carrierCandidate;
+            r.carried = false;
+            r.carrierCandidate = nullptr;
+            r.restTime = 0;
+            r.anchorTime = 0;
+            if (r.rideTime >= settings.restDelay && settings.riding) ride(r, *carrier);
+            continue;
+        }
+        r.rideTime = 0;
+        if (b.getLinearVelocity().length2() < lin2 && b.getAngularVelocity().length2() < ang2)
             r.restTime += h;
         else
             r.restTime = 0;
+        // A body that jitters in a heap without getting anywhere rests too.
+        const btTransform& t = b.getWorldTransform();
+        if ((t.getOrigin() - r.anchor.getOrigin()).length2() < drift2 &&
+            btFabs(t.getRotation().dot(r.anchor.getRotation())) > turnDot) {
+            r.anchorTime += h;
+        } else {
+            r.anchor = t;
+            r.anchorTime = 0;
+        }
         r.carried = false;
-        if (r.restTime >= settings.restDelay) freeze(r);
+        r.carrierCandidate = nullptr;
+        if (r.restTime >= settings.restDelay || r.anchorTime >= settings.restDriftDelay) freeze(r);
     }
 }
 
@@ -923,7 +1044,7 @@ Vec3 World::angularVelocity(const Rigidbody* rb) const {
 
 bool World::sleeping(const Rigidbody* rb) const {
     auto* r = static_cast<const Record*>(rb->record);
-    return r && r->resting;
+    return r && (r->resting || r->riding());
 }
 
 PhysicsStats World::stats() const {
@@ -934,6 +1055,7 @@ PhysicsStats World::stats() const {
         if (r->isDynamic()) {
             ++s.dynamic;
             if (r->resting) ++s.resting;
+            else if (r->riding()) ++s.riding;
             else ++s.awake;
         }
     }
@@ -942,6 +1064,10 @@ PhysicsStats World::stats() const {
     s.frames = frames_;
     s.wakes = wakes_;
     s.rests = rests_;
+    s.rides = rides_;
+    s.contactTests = CoherentCollisionConfiguration::stats.tests;
+    s.contactsKept = CoherentCollisionConfiguration::stats.reused;
+    s.contactsApart = CoherentCollisionConfiguration::stats.separated;
     return s;
 }
 

@@ -66,15 +66,31 @@ struct Record {
     // Resting.
     bool resting = false;
     float restTime = 0;
+    btTransform anchor = btTransform::getIdentity();  // where a jittering body has stayed
+    float anchorTime = 0;
     bool carried = false;  // touched by a moving kinematic body this sub-step
     bool awakeThisFrame = false;
     bool repair = false;   // woke: its pairs with bodies that cannot move must be found again
 
     int stillFrames = 0;   // kinematic: frames since it last moved
 
+    // Riding: a dynamic body at rest on a moving kinematic body (or on another rider
+    // of it) travels with it as a kinematic passenger until something disturbs it.
+    Record* carrier = nullptr;
+    Record* carrierCandidate = nullptr;  // this sub-step's moving support
+    btTransform rideOffset = btTransform::getIdentity();  // in the carrier's frame
+    float rideTime = 0;
+    int riders = 0;  // as a carrier
+    bool riding() const { return carrier != nullptr; }
+
+    bool kinematicActive() const { return isKinematic() && stillFrames < 2; }
     // Can take part in a collision: a moving or movable body, or one that listens.
     // A kinematic body that has stood still for a while is as good as static.
-    bool active() const { return (isKinematic() && stillFrames < 2) || (isDynamic() && !resting) || hasListeners; }
+    bool active() const {
+        if (hasListeners || kinematicActive()) return true;
+        if (!isDynamic() || resting) return false;
+        return !riding() || carrier->kinematicActive();
+    }
 
     bool isDynamic() const { return rb && !rb->isKinematic(); }
     bool isKinematic() const { return rb && rb->isKinematic(); }
@@ -130,12 +146,16 @@ private:
     void settleBodies();
     void freeze(Record& r);
     void wake(Record& r, int64_t* reason = nullptr);
+    void ride(Record& r, Record& carrier);
+    void unride(Record& r);
+    void dropRiders(const Record& carrier, bool repairOnly);
+    static Record* movingCarrier(Record& o);
     void wakeTouching(const btCollisionObject* o);
 
     void writeBack();
     void deliverEvents();
 
-    std::unique_ptr<btDefaultCollisionConfiguration> config_;
+    std::unique_ptr<btCollisionConfiguration> config_;
     std::unique_ptr<btCollisionDispatcher> dispatcher_;
     std::unique_ptr<btBroadphaseInterface> broadphase_;
     std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
@@ -156,7 +176,7 @@ private:
     std::unordered_map<std::string, std::weak_ptr<btCollisionShape>> shapeCache_;
 
     PhysicsStats::Wakes wakes_;
-    int64_t rests_ = 0;
+    int64_t rests_ = 0, rides_ = 0;
     double accumulator_ = 0;
     int64_t subSteps_ = 0, frames_ = 0;
 

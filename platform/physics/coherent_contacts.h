@@ -1,0 +1,36 @@
+#pragma once
+// Internal to platform/physics. Bullet recomputes the contact of every convex pair
+// at every sub-step. Most pairs of a heap keep their placement relative to each
+// other from step to step, also while the heap is carried or shoved as a whole: for
+// those the contact points found last time are still right, and refreshing them is
+// enough. This collision configuration gives convex pairs an algorithm that runs
+// the full test only when the pair has moved relative to itself since its last one.
+#include <btBulletCollisionCommon.h>
+
+#include <cstdint>
+
+namespace platform::physics_detail {
+
+struct CoherenceStats {
+    int64_t tests = 0;   // full contact tests
+    int64_t reused = 0;  // sub-steps a pair kept its contacts
+    int64_t separated = 0;  // full tests that found the pair apart
+};
+
+class CoherentCollisionConfiguration : public btDefaultCollisionConfiguration {
+public:
+    CoherentCollisionConfiguration();
+    ~CoherentCollisionConfiguration() override;
+    btCollisionAlgorithmCreateFunc* getCollisionAlgorithmCreateFunc(int proxyType0, int proxyType1) override;
+
+    // How far a pair may move relative to itself before it is tested again (set
+    // from the world's settings before each step).
+    static inline float tolerance = 0.001f;      // scene units
+    static inline float turnTolerance = 0.002f;  // radians
+    static inline CoherenceStats stats;
+
+private:
+    btCollisionAlgorithmCreateFunc* coherent_;
+};
+
+}  // namespace platform::physics_detail
