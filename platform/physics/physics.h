@@ -39,7 +39,8 @@ struct PhysicsSettings {
     float restDrift = 0.003f;
     float restTurn = 0.03f;
     float restDriftDelay = 0.8f;
-    // Waking a resting body: a moving neighbour that presses deeper than
+    // Waking a resting body: a neighbour faster than wakeSpeed about to reach it
+    // (within two sub-steps of travel), or one that presses deeper than
     // wakePenetration or slides along it faster than wakeSpeed. (A heap's own weight
     // presses bodies a few millimetres into each other.)
     float wakePenetration = 0.015f;
@@ -68,6 +69,7 @@ struct PhysicsStats {
         int64_t kinematic = 0;  // touched by a moving kinematic body
         int64_t pressed = 0;    // a moving body pressed into it
         int64_t slid = 0;       // a moving body slid along it
+        int64_t approached = 0; // a moving body was about to hit it
         int64_t released = 0;   // a body it touched went away or was moved by code
         int64_t code = 0;       // its velocity was changed or it was told to wake
     } wakes;
@@ -77,6 +79,12 @@ struct PhysicsStats {
     // because it had not moved relative to itself.
     int64_t contactTests = 0, contactsKept = 0;
     int64_t contactsApart = 0;  // full tests that found the pair apart
+    // Where the time went, milliseconds since the world was made: Bullet's
+    // broadphase, contact tests, islands and solver, and the world's own work
+    // around them (following nodes, resting and waking, contact events).
+    struct Times {
+        double broadphase = 0, contacts = 0, islands = 0, solver = 0, world = 0;
+    } times;
 };
 
 class Physics {

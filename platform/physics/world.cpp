@@ -4,6 +4,7 @@
 #include <LinearMath/btConvexHullComputer.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 
@@ -55,6 +56,34 @@ float volumeOf(const btCollisionShape& s) {
 }
 
 }  // namespace
+
+namespace {
+double msSince(std::chrono::steady_clock::time_point t0) {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+}
+}  // namespace
+
+void BulletWorld::performDiscreteCollisionDetection() {
+    auto t0 = std::chrono::steady_clock::now();
+    updateAabbs();
+    computeOverlappingPairs();
+    times.broadphase += msSince(t0);
+    t0 = std::chrono::steady_clock::now();
+    if (btDispatcher* d = getDispatcher()) d->dispatchAllCollisionPairs(m_broadphasePairCache->getOverlappingPairCache(), getDispatchInfo(), d);
+    times.contacts += msSince(t0);
+}
+
+void BulletWorld::calculateSimulationIslands() {
+    const auto t0 = std::chrono::steady_clock::now();
+    btDiscreteDynamicsWorld::calculateSimulationIslands();
+    times.islands += msSince(t0);
+}
+
+void BulletWorld::solveConstraints(btContactSolverInfo& info) {
+    const auto t0 = std::chrono::steady_clock::now();
+    btDiscreteDynamicsWorld::solveConstraints(info);
+    times.solver += msSince(t0);
+}
 
 World& World::get() {
     // Never destroyed: components may be released during static destruction.
@@ -161,6 +190,7 @@ void World::reset() {
     subSteps_ = frames_ = 0;
     wakes_ = {};
     rests_ = rides_ = 0;
+    worldMs_ = 0;
     CoherentCollisionConfiguration::stats = {};
     nextId_ = 1;
     create();
@@ -568,7 +598,7 @@ void World::wake(Record& r, int64_t* reason) {
     btRigidBody& b = *r.body;
     b.setMassProps(r.mass, r.inertia);
     b.updateInertiaTensor();
-    b.setGravity(r.rb->useGravity() ? world_->getGravity() : btVector3(0, 0, 0));
+    b.setGravity(r.rb && r.rb->useGravity() ? world_->getGravity() : btVector3(0, 0, 0));
     b.forceActivationState(ACTIVE_TAG);
     b.setDeactivationTime(0);
     r.resting = false;
@@ -612,7 +642,7 @@ void World::unride(Record& r) {
     b.setCollisionFlags(b.getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT);
     b.setMassProps(r.mass, r.inertia);
     b.updateInertiaTensor();
-    b.setGravity(r.rb->useGravity() ? world_->getGravity() : btVector3(0, 0, 0));
+    b.setGravity(r.rb && r.rb->useGravity() ? world_->getGravity() : btVector3(0, 0, 0));
     b.forceActivationState(ACTIVE_TAG);
     b.setLinearVelocity(v);
     b.setAngularVelocity(c.getAngularVelocity());
@@ -796,6 +826,15 @@ void World::refresh(Record& r) {
 }
 
 void World::step(float dt) {
+    const auto t0 = std::chrono::steady_clock::now();
+    const PhysicsStats::Times before = world_->times;
+    stepInner(dt);
+    const PhysicsStats::Times& after = world_->times;
+    worldMs_ += msSince(t0) - (after.broadphase - before.broadphase) - (after.contacts - before.contacts) -
+                (after.islands - before.islands) - (after.solver - before.solver);
+}
+
+void World::stepInner(float dt) {
     ++frames_;
     processPending();
     // refresh may remove records' bodies but never records themselves.
@@ -854,7 +893,54 @@ void World::subStep(int k, int n) {
     world_->dropPredictiveContacts();
     ++subSteps_;
     scanManifolds();
+    wakeAhead();
     settleBodies();
+}
+
+// A resting body is a fixed obstacle: one that is hit while resting stops what hits
+// it dead. So whatever a fast body may reach within the next two sub-steps wakes
+// first, and takes its share of the blow.
+void World::wakeAhead() {
+    struct Ahead : btBroadphaseAabbCallback {
+        World* w;
+        Record* mover;
+        const btBroadphaseProxy* self;
+        bool process(const btBroadphaseProxy* p) override {
+            if (p == self || !(p->m_collisionFilterGroup & self->m_collisionFilterMask) ||
+                !(self->m_collisionFilterGroup & p->m_collisionFilterMask))
+                return true;
+            Record* r = recordOfObject(static_cast<const btCollisionObject*>(p->m_clientObject));
+            if (!r || !(r->resting || r->riding())) return true;
+            if (r->riding()) {
+                // What travels along with a rider does not hit it.
+                const btRigidBody& c = *r->carrier->body;
+                const btRigidBody& m = *mover->body;
+                const btVector3 rel = m.getLinearVelocity() - c.getVelocityInLocalPoint(m.getCenterOfMassPosition() -
+                                                                                          c.getCenterOfMassPosition());
+                if (rel.length2() < speed2) return true;
+            }
+            w->wake(*r, &w->wakes_.approached);
+            return true;
+        }
+        float speed2 = 0;
+    } ahead;
+    ahead.w = this;
+    const float speed2 = settings.wakeSpeed * settings.wakeSpeed;
+    ahead.speed2 = speed2;
+    const float reach = 2 * settings.subStep;
+    for (auto& rp : records_) {
+        Record& r = *rp;
+        if (!r.inWorld || !r.isDynamic() || r.resting || r.riding()) continue;
+        const btRigidBody& b = *r.body;
+        const btScalar v2 = b.getLinearVelocity().length2();
+        if (v2 < speed2) continue;
+        const btBroadphaseProxy* proxy = b.getBroadphaseHandle();
+        const btScalar d = btSqrt(v2) * reach;
+        const btVector3 pad(d, d, d);
+        ahead.mover = &r;
+        ahead.self = proxy;
+        broadphase_->aabbTest(proxy->m_aabbMin - pad, proxy->m_aabbMax + pad, ahead);
+    }
 }
 
 // After a sub-step: which listener pairs touch, which resting bodies must wake,
@@ -869,11 +955,16 @@ void World::scanManifolds() {
         Record* ra = recordOfObject(m->getBody0());
         Record* rb = recordOfObject(m->getBody1());
         if (!ra || !rb) continue;
-        // Two bodies that both rest or never move can wake nothing, and nobody listens.
-        if (!m->getBody0()->isActive() && !m->getBody1()->isActive() && !ra->hasListeners && !rb->hasListeners)
-            continue;
+        const bool listened = ra->hasListeners || rb->hasListeners;
+        // Two bodies that both rest or never move can wake nothing; two that both move
+        // freely have nothing to tell each other.
+        if (!listened) {
+            if (!m->getBody0()->isActive() && !m->getBody1()->isActive()) continue;
+            auto free = [](const Record& r) { return r.isDynamic() && !r.resting && !r.riding(); };
+            if (free(*ra) && free(*rb)) continue;
+        }
         if (!touching(*m)) continue;
-        if (ra->hasListeners || rb->hasListeners) {
+        if (listened) {
             const auto pr = std::make_pair(std::min(ra->id, rb->id), std::max(ra->id, rb->id));
             touchNow_.push_back(pr);
             if (!std::binary_search(touchPrev_.begin(), touchPrev_.end(), pr)) {
@@ -1068,6 +1159,8 @@ PhysicsStats World::stats() const {
     s.contactTests = CoherentCollisionConfiguration::stats.tests;
     s.contactsKept = CoherentCollisionConfiguration::stats.reused;
     s.contactsApart = CoherentCollisionConfiguration::stats.separated;
+    if (world_) s.times = world_->times;
+    s.times.world = worldMs_;
     return s;
 }
 

@@ -25,6 +25,14 @@ class BulletWorld : public btDiscreteDynamicsWorld {
 public:
     using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
     void dropPredictiveContacts() { releasePredictiveContacts(); }
+
+    // Time spent in each phase (milliseconds).
+    PhysicsStats::Times times;
+
+protected:
+    void performDiscreteCollisionDetection() override;
+    void calculateSimulationIslands() override;
+    void solveConstraints(btContactSolverInfo& info) override;
 };
 
 // One body of the world: a node with a Rigidbody (dynamic or kinematic), or a node
@@ -109,6 +117,7 @@ public:
 
     void step(float dt);
     void reset();
+    void stepInner(float dt);
 
     Vec3 velocity(const Rigidbody* rb) const;
     Vec3 angularVelocity(const Rigidbody* rb) const;
@@ -143,6 +152,7 @@ private:
 
     void subStep(int k, int n);
     void scanManifolds();
+    void wakeAhead();
     void settleBodies();
     void freeze(Record& r);
     void wake(Record& r, int64_t* reason = nullptr);
@@ -177,6 +187,7 @@ private:
 
     PhysicsStats::Wakes wakes_;
     int64_t rests_ = 0, rides_ = 0;
+    double worldMs_ = 0;
     double accumulator_ = 0;
     int64_t subSteps_ = 0, frames_ = 0;
 
