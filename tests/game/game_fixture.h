@@ -1,8 +1,9 @@
 #pragma once
-// The game headless: the engine, the game's assets as the build made them, a
-// throw-away preferences store, the scene file, and the root behaviour started
-// on the root canvas with the services it relies on. Frames run through the
-// engine, so scripted input goes through the real event system.
+// The game headless, started as the executable starts it (GameSession): the
+// engine, the game's assets as the build made them, a throw-away save folder,
+// the scene file and the root behaviour's whole start-up, which ends on the
+// loading page. Frames run through the engine, so scripted input goes through
+// the real event system.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -12,19 +13,18 @@
 #include <unistd.h>
 
 #include "app/const.h"
+#include "app/game_session.h"
 #include "app/main.h"
-#include "data/datas_manager.h"
 #include "data/user_storage.h"
-#include "formula/gongshis.h"
 #include "platform/audio/audio.h"
 #include "platform/core/frame.h"
 #include "platform/engine/engine.h"
 #include "platform/input/event_system.h"
 #include "platform/input/keys.h"
 #include "platform/input/scripted_input.h"
+#include "platform/physics/physics.h"
 #include "platform/res/assets.h"
 #include "platform/res/assets_dir.h"
-#include "platform/res/scene_file.h"
 #include "platform/scene/scene.h"
 #include "platform/store/prefs.h"
 #include "runtime/atlas.h"
@@ -33,20 +33,39 @@
 #include "runtime/registries.h"
 #include "runtime/screen_size.h"
 #include "runtime/sounds.h"
-#include "text/txt.h"
 #include "ui/toast.h"
 
 namespace game_test {
 
 struct GameTest : ::testing::Test {
     std::filesystem::path prefsDir, previousAssets;
-    std::unique_ptr<platform::Engine> engine;
-    std::unique_ptr<UserStorage> userStorage;
-    std::unique_ptr<Gongshis> gongshis;
-    std::unique_ptr<Toast> toast;
+    std::unique_ptr<GameSession> session;
+    platform::Engine* engine = nullptr;
+    UserStorage* userStorage = nullptr;
+    Toast* toast = nullptr;
     platform::NodePtr canvas, container;
     Main* main = nullptr;
     platform::ScriptedInput input;
+    // Set before the game starts: the engine's options (headless by default) and
+    // a save to start from (written to the store before the start-up loads it).
+    platform::EngineOptions engineOptions = [] {
+        platform::EngineOptions o;
+        o.headless = true;
+        o.width = 640;
+        o.height = 1136;
+        o.seed = 1;
+        return o;
+    }();
+    std::string storedSave;
+
+    // The command line of the run.
+    virtual CommandLine options() const {
+        CommandLine c;
+        c.engine = engineOptions;
+        c.assetsDir = SG_BUILD_ASSETS_DIR;
+        c.dataDir = prefsDir.string();
+        return c;
+    }
 
     void SetUp() override {
         clearAll();
@@ -54,48 +73,41 @@ struct GameTest : ::testing::Test {
                    ("sg-game-" + std::to_string(::getpid()) + "-" +
                     ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(prefsDir);
-        platform::Prefs::setDirectory(prefsDir);
         previousAssets = platform::AssetsDir::get();
-        platform::AssetsDir::set(SG_BUILD_ASSETS_DIR);
-        platform::EngineOptions o;
-        o.headless = true;
-        o.width = 640;
-        o.height = 1136;
-        engine = std::make_unique<platform::Engine>(o);
-        ASSERT_TRUE(engine->start()) << engine->error();
-        platform::Audio::start(platform::AudioOutput::Null);
-        Txt::registerLoader();
-
-        // The services the start-up builds before the SDK bridge.
-        DatasManager::Init();
-        gongshis = std::make_unique<Gongshis>(DatasManager::GongshiDatas);
-        Const::gongshis = gongshis.get();
-        userStorage = std::make_unique<UserStorage>();
-        Const::userStorage = userStorage.get();
-        userStorage->init(Const::storageKey());
-        userStorage->update(R"({"times":0})");
-        registries();
-        platform::SceneFile::load("main");
-        canvas = platform::Scene::current().findRoot("Canvas");
-        ASSERT_TRUE(canvas);
-        container = canvas->find("container");
-        toast = std::make_unique<Toast>(container->find("toast"));
-        Const::toast = toast.get();
-        main = canvas->addComponent<Main>();
+        startGame();
+    }
+    // Starts the game on the save folder as it is (again after stopGame: the
+    // next launch of the program).
+    void startGame() {
+        Main::loadResources = &registries;
+        platform::Prefs::setDirectory(prefsDir);
+        if (!storedSave.empty()) platform::Prefs::setString(Const::storageKey(), storedSave);
+        session = std::make_unique<GameSession>(options());
+        ASSERT_TRUE(session->start()) << session->error();
+        engine = &session->engine();
         frames(1);  // the root behaviour starts
+        main = session->main();
         ASSERT_EQ(Const::main, main);
-        ScreenSize::start(canvas, container);
+        userStorage = Const::userStorage;
+        toast = Const::toast;
+        canvas = platform::Scene::current().findRoot("Canvas");
+        container = canvas->find("container");
         input.attach();
     }
-    void TearDown() override {
+    // The program exits: the exit preparations, then everything is gone.
+    void stopGame() {
         input.detach();
+        if (session) session->finish();
+        session.reset();
         clearAll();
-        engine.reset();
-        platform::Audio::stop();
-        toast.reset();
-        userStorage.reset();
-        gongshis.reset();
+        main = nullptr;
+        userStorage = nullptr;
+        toast = nullptr;
         platform::Prefs::close();
+    }
+    void TearDown() override {
+        stopGame();
+        Main::loadResources = nullptr;
         std::filesystem::remove_all(prefsDir);
         platform::AssetsDir::set(previousAssets);
     }
@@ -104,6 +116,7 @@ struct GameTest : ::testing::Test {
         platform::Frame::reset();
         platform::EventSystem::current().reset();
         platform::Keys::reset();
+        platform::Physics::reset();
         ScreenSize::reset();
         Prefabs::s.clear();
         Atlas::s.clear();
@@ -127,6 +140,7 @@ struct GameTest : ::testing::Test {
                 l.clips.push_back(std::const_pointer_cast<platform::AudioClip>(clip));
             return l;
         }();
+        for (const auto& g : Atlas::groups()) platform::Assets::setSpriteGroup(g.name, g.folder);
         Prefabs::s = loaded.prefabs;
         Atlas::s = loaded.atlas;
         Mats::s = loaded.mats;
@@ -134,7 +148,7 @@ struct GameTest : ::testing::Test {
         Sounds::add(loaded.clips);
     }
 
-    void frames(int n) { engine->run(n); }
+    void frames(int n) { session->run(n); }
     int64_t frame() const { return platform::Time::frameCount; }
     // Clicks a node by its path below the root canvas, `after` frames from now,
     // and runs until the click has been delivered.
