@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -17,6 +19,7 @@
 #include "app/main.h"
 #include "data/user_storage.h"
 #include "platform/audio/audio.h"
+#include "platform/audio/audio_clip.h"
 #include "platform/core/frame.h"
 #include "platform/engine/engine.h"
 #include "platform/input/event_system.h"
@@ -30,7 +33,6 @@
 #include "runtime/atlas.h"
 #include "runtime/mats.h"
 #include "runtime/prefabs.h"
-#include "runtime/registries.h"
 #include "runtime/screen_size.h"
 #include "runtime/sounds.h"
 #include "ui/toast.h"
@@ -58,10 +60,13 @@ struct GameTest : ::testing::Test {
     }();
     std::string storedSave;
 
-    // The command line of the run.
-    virtual CommandLine options() const {
+    // Headless on a screen of the design size; render tests open a window.
+    virtual platform::EngineOptions options() { return engineOptions; }
+    // The command line of the run: the engine's options, the build's assets and
+    // the test's own save folder.
+    CommandLine commandLine() {
         CommandLine c;
-        c.engine = engineOptions;
+        c.engine = options();
         c.assetsDir = SG_BUILD_ASSETS_DIR;
         c.dataDir = prefsDir.string();
         return c;
@@ -82,7 +87,7 @@ struct GameTest : ::testing::Test {
         Main::loadResources = &registries;
         platform::Prefs::setDirectory(prefsDir);
         if (!storedSave.empty()) platform::Prefs::setString(Const::storageKey(), storedSave);
-        session = std::make_unique<GameSession>(options());
+        session = std::make_unique<GameSession>(commandLine());
         ASSERT_TRUE(session->start()) << session->error();
         engine = &session->engine();
         frames(1);  // the root behaviour starts
@@ -124,8 +129,10 @@ struct GameTest : ::testing::Test {
         Sounds::reset();
         Const::reset();
     }
-    // The registries as the start-up fills them. The resources are read once per
-    // test program and shared by its tests (nothing changes them).
+    // The registries as the start-up fills them, read once per test program and
+    // shared by its tests (nothing changes them). To keep the tests quick the
+    // background music and the general cards, which no test here looks at, are
+    // left out.
     static void registries() {
         struct Loaded {
             decltype(Prefabs::s) prefabs;
@@ -134,13 +141,27 @@ struct GameTest : ::testing::Test {
             std::vector<std::shared_ptr<platform::AudioClip>> clips;
         };
         static const Loaded loaded = [] {
-            loadRegistries();
-            Loaded l{Prefabs::s, Atlas::s, Mats::s, {}};
-            for (const auto& [name, clip] : Sounds::clips)
-                l.clips.push_back(std::const_pointer_cast<platform::AudioClip>(clip));
+            for (const auto& g : Atlas::groups()) platform::Assets::setSpriteGroup(g.name, g.folder);
+            Prefabs::Add(platform::Assets::templates("Prefab"));
+            Loaded l;
+            for (const auto& e : std::filesystem::directory_iterator(platform::AssetsDir::folder("Sound"))) {
+                if (e.path().extension() != ".wav" || e.path().stem() == "背景音乐") continue;
+                std::ifstream in(e.path(), std::ios::binary);
+                const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+                if (auto clip = platform::decodeWav(bytes.data(), bytes.size(), e.path().stem().string(), nullptr))
+                    l.clips.push_back(std::move(clip));
+            }
+            for (const auto& g : Atlas::groups()) {
+                const std::string group = g.name;
+                if (group == "cards" || group == "wujiangIcons") Atlas::add(group, {});
+                else Atlas::add(group, platform::Assets::sprites(g.folder));
+            }
+            Mats::add(platform::Assets::materials("Shader"));
+            l.prefabs = Prefabs::s;
+            l.atlas = Atlas::s;
+            l.mats = Mats::s;
             return l;
         }();
-        for (const auto& g : Atlas::groups()) platform::Assets::setSpriteGroup(g.name, g.folder);
         Prefabs::s = loaded.prefabs;
         Atlas::s = loaded.atlas;
         Mats::s = loaded.mats;
