@@ -6,6 +6,7 @@
 #include "app/autoplay.h"
 #include "app/main.h"
 #include "app/run_stats.h"
+#include "platform/core/frame.h"
 #include "platform/physics/physics.h"
 #include "platform/res/assets.h"
 #include "platform/res/assets_dir.h"
@@ -15,10 +16,16 @@
 #include "runtime/atlas.h"
 #include "sdk/sdk_variant.h"
 #include "text/txt.h"
+#include "ui/pages.h"
+
+namespace {
+constexpr const char* kFirstMenuStep = "first menu frame";
+}  // namespace
 
 GameSession::GameSession(CommandLine options) : options_(std::move(options)) {}
 
 GameSession::~GameSession() {
+    platform::Frame::remove(kFirstMenuStep);
     // The scene goes first: its behaviours reach into the engine's services.
     platform::Scene::current().clear();
     engine_.reset();
@@ -66,6 +73,15 @@ bool GameSession::start() {
     main_ = canvas->addComponent<Main>();
     if (options_.autoplay) autoplay_ = canvas->addComponent<Autoplay>(options_.engine.seed.value_or(0));
     engine_->onQuit([this](platform::QuitReason why) { quitReason_ = why; });
+    // The start-up figure: the first frame whose picture holds the menu.
+    platform::Frame::add(platform::FramePhase::Late, kFirstMenuStep, [this] {
+        if (!main_ || !main_->pages) return;
+        Page* menu = main_->pages->s.find("Menu") ? main_->pages->getPage("Menu") : nullptr;
+        if (menu && menu->container && menu->container->activeInHierarchy()) {
+            RunStats::firstMenuMs = RunStats::sinceStartMs();
+            platform::Frame::remove(kFirstMenuStep);
+        }
+    });
     return true;
 }
 

@@ -4,8 +4,10 @@
 
 #include "app/command_line.h"
 #include "app/game_session.h"
+#include "app/run_stats.h"
 
 int main(int argc, char** argv) {
+    RunStats::markStart();
     CommandLine options;
     try {
         options = CommandLine::parse(argc, argv);
