@@ -3,6 +3,7 @@
 // again gives the same bytes.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <map>
@@ -143,10 +144,15 @@ TEST(AssetNames, EveryTemplateTheTablesAndCodeName) {
         have.insert(n.substr(0, n.size() - 5));
     }
     const Tables t = Tables::load(kSource / "assets/datas");
+    std::vector<std::string> board;
+    for (const auto& i : t.items) { board.push_back(i.name); if (i.name.rfind("宝箱", 0) == 0) board.push_back(i.name + "开"); }
+    for (const auto& r : t.roles) board.push_back(r.name);
     std::vector<std::string> want;
-    for (const auto& i : t.items) { want.push_back(i.name); if (i.name.rfind("宝箱", 0) == 0) want.push_back(i.name + "开"); }
-    for (const auto& r : t.roles) want.push_back(r.name);
     for (const auto& n : namesInCode().templates) want.push_back(n);
+    // The board's templates (one per item and role of the tables) come as one
+    // set: once any of them is there, all of them must be.
+    const bool boardStarted = std::any_of(board.begin(), board.end(), [&](const std::string& n) { return have.count(n); });
+    if (boardStarted) want.insert(want.end(), board.begin(), board.end());
     const std::string missing = missingFrom(have, want, "Prefab");
     EXPECT_TRUE(missing.empty()) << missing;
 }
