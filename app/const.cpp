@@ -1,5 +1,10 @@
 #include "app/const.h"
 
+#include "app/main.h"
+#include "board/moneys.h"
+#include "data/user_storage.h"
+#include "ui/toast.h"
+
 void Const::reset() {
     wid0 = 640;
     hei0 = 1136;
@@ -20,4 +25,15 @@ void Const::reset() {
     userStorage = nullptr;
     sdk = nullptr;
     power = 0;
+}
+
+void Const::confirmCost(const std::string& itemName, int32_t itemNum, const std::function<void(bool)>& callback) {
+    bool spent = false;
+    if (!userStorage || userStorage->getItem(itemName) < itemNum) {
+        if (toast) toast->show(itemName + "不足！");
+    } else {
+        main->moneys->costMoney(itemName, itemNum);
+        spent = true;
+    }
+    if (callback) callback(spent);
 }

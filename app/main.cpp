@@ -4,12 +4,17 @@
 #include <stdexcept>
 
 #include "app/const.h"
+#include "app/screen_classes.h"
+#include "board/moneys.h"
 #include "platform/scene/scene.h"
 #include "runtime/delays.h"
 #include "sdk/nubo_mirra_sdk_behavior.h"
 #include "sdk/nubo_sdk_callback.h"
 #include "runtime/enter_frames.h"
+#include "runtime/screen_size.h"
 #include "runtime/tweens.h"
+#include "ui/pages.h"
+#include "ui/popups.h"
 
 using platform::NodePtr;
 
@@ -59,6 +64,15 @@ void Main::start() {
     // 12. The camera of the scene's root node "Main Camera".
     if (NodePtr cam = platform::Scene::current().findRoot("Main Camera"))
         mainCamera = cam->getComponent<platform::Camera>();
+    // 14. The page navigator, which builds every page (the game page sets Const::game).
+    registerScreenClasses();
+    pages = std::make_unique<Pages>(required(container, "pages"));
+    // 15. The popup stack.
+    popups = std::make_unique<Popups>(required(container, "popups"));
+    // 16. The currency bar, which the popups raise above themselves when they ask for it.
+    moneys = std::make_unique<Moneys>(required(container, "moneysContainer1"), required(container, "moneysContainer2"));
+    popups->moneys = moneys.get();
+    moneys->set();
 }
 
 void Main::update() {
@@ -81,7 +95,7 @@ void Main::resize() {
 std::string Main::debugText() const {
     auto n = [](size_t v) { return std::to_string(v); };
     const size_t gameDelays = 0, gameFrames = 0, gameTweens = 0;
-    const size_t screenChecks = 0;
+    const size_t screenChecks = ScreenSize::checks.size();
     return "delays: " + n(Const::delays ? Const::delays->count() : 0) + " " + n(gameDelays) +
            "\nenterFrames: " + n(Const::enterFrames ? Const::enterFrames->count() : 0) + " " + n(gameFrames) +
            "\ntweens: " + n(Const::tweens ? Const::tweens->count() : 0) + " " + n(gameTweens) +

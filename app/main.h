@@ -12,6 +12,9 @@
 class Delays;
 class EnterFrames;
 class Tweens;
+class Pages;
+class Popups;
+class Moneys;
 
 class Main : public platform::Behaviour {
 public:
@@ -25,6 +28,9 @@ public:
     platform::NodePtr debugInfoNode;
     std::string debugMsg;
     platform::Camera* mainCamera = nullptr;
+    std::unique_ptr<Pages> pages;
+    std::unique_ptr<Popups> popups;
+    std::unique_ptr<Moneys> moneys;
 
     void start() override;
     void update() override;

@@ -25,15 +25,26 @@ namespace {
 
 constexpr float kFloatMax = std::numeric_limits<float>::max();
 
-// White space as the expression language knows it (removed by normalize).
+// White space as the expression language knows it (removed by normalize): the
+// ASCII blanks and the Unicode space characters, by code point.
 size_t spaceAt(std::string_view s, size_t i) {
     const auto c = static_cast<unsigned char>(s[i]);
     if (c == ' ' || (c >= '\t' && c <= '\r')) return 1;
-    const std::string_view rest = s.substr(i);
-    for (std::string_view sp : {"\u00A0", "\u0085", "\u1680", "\u2000", "\u2001", "\u2002", "\u2003", "\u2004", "\u2005",
-                                "\u2006", "\u2007", "\u2008", "\u2009", "\u200A", "\u2028", "\u2029", "\u202F", "\u205F",
-                                "\u3000"})
-        if (rest.substr(0, sp.size()) == sp) return sp.size();
+    static constexpr uint32_t spaces[] = {0x85,   0xA0,   0x1680, 0x2000, 0x2001, 0x2002, 0x2003,
+                                          0x2004, 0x2005, 0x2006, 0x2007, 0x2008, 0x2009, 0x200A,
+                                          0x2028, 0x2029, 0x202F, 0x205F, 0x3000};
+    uint32_t cp = 0;
+    size_t n = 0;
+    if (c >= 0xC2 && c < 0xE0 && i + 1 < s.size()) {
+        cp = (c & 0x1Fu) << 6 | (static_cast<unsigned char>(s[i + 1]) & 0x3Fu);
+        n = 2;
+    } else if (c >= 0xE0 && c < 0xF0 && i + 2 < s.size()) {
+        cp = (c & 0x0Fu) << 12 | (static_cast<unsigned char>(s[i + 1]) & 0x3Fu) << 6 |
+             (static_cast<unsigned char>(s[i + 2]) & 0x3Fu);
+        n = 3;
+    }
+    for (uint32_t sp : spaces)
+        if (n && cp == sp) return n;
     return 0;
 }
 

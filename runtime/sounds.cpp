@@ -1,6 +1,7 @@
 #include "runtime/sounds.h"
 
 #include "app/const.h"
+#include "data/user_storage.h"
 #include "platform/core/clock.h"
 #include "platform/core/log.h"
 #include "platform/scene/scene.h"
@@ -26,6 +27,9 @@ platform::AudioSource* sourceOf(const std::string& name) {
 }
 
 }  // namespace
+
+bool Sounds::musicOn() { return !Const::userStorage || Const::userStorage->musicOn; }
+bool Sounds::soundOn() { return !Const::userStorage || Const::userStorage->soundOn; }
 
 void Sounds::add(const std::vector<std::shared_ptr<platform::AudioClip>>& _clips) {
     for (const auto& c : _clips)
@@ -137,6 +141,4 @@ void Sounds::reset() {
     currMusicName.clear();
     muteMusicName.clear();
     pausedMusicName.clear();
-    musicOn = [] { return true; };
-    soundOn = [] { return true; };
 }

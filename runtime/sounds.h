@@ -1,6 +1,6 @@
 #pragma once
 // Sounds: sound effects and background music by clip name, obeying the player's
-// settings musicOn and soundOn (read at every call). Each clip name has one
+// settings musicOn and soundOn of the save record (read at every call). Each clip name has one
 // voice: playing a name that is still sounding restarts it. One music track
 // loops at a time and is remembered while music is switched off.
 #include <cstdint>
@@ -25,10 +25,10 @@ public:
     // Music names; empty means none.
     static inline std::string currMusicName, muteMusicName, pausedMusicName;
 
-    // The player's settings. The start-up points them at the save record; they
-    // default to on.
-    static inline std::function<bool()> musicOn = [] { return true; };
-    static inline std::function<bool()> soundOn = [] { return true; };
+    // The player's settings musicOn and soundOn of the save record (Const::userStorage),
+    // read at every call; both on while there is no save record.
+    static bool musicOn();
+    static bool soundOn();
 
     // Registers clips under their own names (a later one replaces an earlier one),
     // then applies the music setting.

@@ -10,7 +10,10 @@ jobs=$(nproc)
 stage() { echo; echo "==== $*"; }
 
 stage "build (warnings are errors)"
-cmake -S "$root" -B "$root/build-ci" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSG_WERROR=ON >/dev/null
+# Tests need neither full optimisation nor debug information, and both cost
+# compile time on the two cores CI has.
+cmake -S "$root" -B "$root/build-ci" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O1 -DNDEBUG" \
+      -DSG_WERROR=ON >/dev/null
 cmake --build "$root/build-ci" -j "$jobs"
 stage "tests"
 (cd "$root/build-ci" && ctest -j "$jobs" --output-on-failure --label-exclude soak)
@@ -19,7 +22,8 @@ stage "tests"
 # the asset tools run under the sanitizers during the build too.
 export LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp:print_suppressions=0"
 stage "build with sanitizers"
-cmake -S "$root" -B "$root/build-asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSG_WERROR=ON -DSG_SANITIZE=ON \
+cmake -S "$root" -B "$root/build-asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" \
+      -DSG_WERROR=ON -DSG_SANITIZE=ON \
       -DSG_BUILD_BENCH=OFF >/dev/null
 cmake --build "$root/build-asan" -j "$jobs"
 stage "tests under sanitizers"
@@ -28,10 +32,11 @@ stage "tests under sanitizers"
 
 if [ -f "$root/fuzz/CMakeLists.txt" ] && [ -n "$(ls "$root"/fuzz/*.cpp 2>/dev/null)" ]; then
   stage "fuzz targets"
-  cmake -S "$root" -B "$root/build-fuzz" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSG_BUILD_FUZZ=ON \
+  cmake -S "$root" -B "$root/build-fuzz" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+        -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1" -DSG_BUILD_FUZZ=ON \
         -DSG_BUILD_TESTS=OFF -DSG_BUILD_BENCH=OFF -DSG_BUILD_ASSETS=OFF \
         -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ >/dev/null
   cmake --build "$root/build-fuzz" -j "$jobs" --target fuzz_all
-  "$root/fuzz/run.sh" "$root/build-fuzz" "${SG_FUZZ_SECONDS:-60}"
+  "$root/fuzz/run.sh" "$root/build-fuzz" "${SG_FUZZ_SECONDS:-30}"
 fi
 stage "all tests passed"

@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <thread>
 
+#include "platform/audio/audio.h"
 #include "platform/core/application.h"
 #include "platform/core/frame.h"
 #include "platform/core/log.h"
@@ -69,6 +70,7 @@ Engine::~Engine() {
     renderer_.reset();  // needs the window's context
     window_.reset();
     restoreSignals();
+    Audio::stop();
 }
 
 bool Engine::start() {
@@ -97,6 +99,9 @@ bool Engine::start() {
         Screen::setSize(window_->pixelWidth(), window_->pixelHeight());
     }
     if (options_.seed) Random::seed(*options_.seed);
+    // Sound goes to the system's device, or, headless or without one, to the null
+    // device, which keeps the same timing.
+    Audio::start(options_.headless ? AudioOutput::Null : AudioOutput::System);
     registerBuiltinComponentLoaders();
     registerInputComponents();
     Frame::add(FramePhase::Input, kInputStep, [this] { pollWindow(); });

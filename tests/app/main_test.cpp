@@ -25,6 +25,14 @@ struct MainTest : ::testing::Test {
         Scene::current().addRoot(canvas);
         auto container = Node::createUI("container", canvas);
         Node::createUI("debugInfo", container);
+        auto pages = Node::createUI("pages", container);
+        Node::createUI("container", pages);
+        Node::createUI("disable", pages);
+        auto popups = Node::createUI("popups", container);
+        for (const char* n : {"container1", "black", "container2", "disable"}) Node::createUI(n, popups);
+        popups->find("container2")->addComponent<platform::CanvasGroup>();
+        Node::createUI("moneys", Node::createUI("moneysContainer1", container));
+        Node::createUI("moneysContainer2", container);
         Scene::current().addRoot(Node::create("Sdk"));
         main = canvas->addComponent<Main>();
     }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/const.h"
+#include "data/user_storage.h"
 #include "platform/audio/audio.h"
 #include "platform/core/clock.h"
 #include "platform/core/frame.h"
@@ -23,7 +24,9 @@ std::shared_ptr<AudioClip> clip(const std::string& name, float seconds) {
 
 struct SoundsTest : ::testing::Test {
     Delays delays;
-    bool music = true, sound = true;
+    UserStorage save;  // the player's settings live here
+    bool& music = save.musicOn;
+    bool& sound = save.soundOn;
     std::vector<std::string> errors;
 
     void SetUp() override {
@@ -31,8 +34,7 @@ struct SoundsTest : ::testing::Test {
         platform::Frame::reset();
         platform::Audio::start(platform::AudioOutput::Null);
         Sounds::reset();
-        Sounds::musicOn = [this] { return music; };
-        Sounds::soundOn = [this] { return sound; };
+        Const::userStorage = &save;
         Const::delays = &delays;
         platform::Clock::setOverride(1'700'000'000'000);
         platform::Log::setSink([this](platform::LogLevel l, std::string_view m) {
@@ -44,6 +46,7 @@ struct SoundsTest : ::testing::Test {
         platform::Log::setSink(nullptr);
         platform::Clock::setOverride(std::nullopt);
         Const::delays = nullptr;
+        Const::userStorage = nullptr;
         Sounds::reset();
         platform::Audio::stop();
         platform::Frame::reset();

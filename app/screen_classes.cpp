@@ -1,0 +1,15 @@
+#include "app/screen_classes.h"
+
+#include "data/refl.h"
+#include "ui/alert.h"
+#include "ui/confirm.h"
+
+// One line per class. The order is the order of building: pages are siblings
+// in this order (a later one draws over an earlier one), and so are the popups
+// while closed.
+void registerScreenClasses() {
+    // Pages.
+    // Popups.
+    Refl::add<Alert>();
+    Refl::add<Confirm>();
+}

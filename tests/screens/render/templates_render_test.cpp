@@ -1,0 +1,108 @@
+// Every screen template drawn alone on the design canvas, in a real window on a
+// private X server: the template builds from the shipped assets without an
+// error in the log, and its picture is not blank. The screenshots are left in
+// <build>/screens for a look.
+#include <gtest/gtest.h>
+#include <stb_image.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "platform/core/frame.h"
+#include "platform/core/log.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/virtual_display.h"
+#include "platform/scene/canvas.h"
+#include "platform/scene/image.h"
+#include "platform/scene/scene.h"
+#include "runtime/prefabs.h"
+#include "runtime/registries.h"
+#include "text/txt.h"
+
+using namespace platform;
+
+namespace {
+
+struct Picture {
+    int w = 0, h = 0;
+    std::unique_ptr<unsigned char, void (*)(void*)> px{nullptr, stbi_image_free};
+    // How many distinct colours (quantised to 4 bits a channel) the picture has.
+    int colours() const {
+        std::vector<bool> seen(4096);
+        int n = 0;
+        for (int i = 0; i < w * h; ++i) {
+            const unsigned char* p = px.get() + static_cast<size_t>(i) * 4;
+            const int k = (p[0] >> 4) << 8 | (p[1] >> 4) << 4 | (p[2] >> 4);
+            if (!seen[static_cast<size_t>(k)]) seen[static_cast<size_t>(k)] = true, ++n;
+        }
+        return n;
+    }
+};
+
+class ScreenTemplates : public ::testing::TestWithParam<const char*> {
+protected:
+    static void SetUpTestSuite() {
+        display_ = new VirtualDisplay();
+        std::string error;
+        if (!display_->start(error)) reason_ = error;
+    }
+    static void TearDownTestSuite() {
+        delete display_;
+        display_ = nullptr;
+    }
+    static inline VirtualDisplay* display_ = nullptr;
+    static inline std::string reason_;
+};
+
+TEST_P(ScreenTemplates, BuildsAndDraws) {
+    if (!reason_.empty()) GTEST_SKIP() << reason_;
+    const std::string name = GetParam();
+    std::vector<std::string> errors;
+    Log::setSink([&](LogLevel level, std::string_view msg) {
+        if (level == LogLevel::Error) errors.emplace_back(msg);
+    });
+    const auto out = std::filesystem::current_path() / "screens";
+    std::filesystem::create_directories(out);
+    EngineOptions o;
+    o.width = 540;
+    o.height = 960;
+    o.screenshot = (out / (name + ".png")).string();
+    Engine engine(o);
+    ASSERT_TRUE(engine.start()) << engine.error();
+    Txt::registerLoader();
+    loadRegistries();
+
+    auto canvas = Node::createUI("Canvas", nullptr);
+    Scene::current().addRoot(canvas);
+    canvas->addComponent<Canvas>();
+    auto* scaler = canvas->addComponent<CanvasScaler>();
+    scaler->referenceResolution = {640, 1136};
+    // A dark backdrop like the dimmed page under a dialog.
+    auto back = Node::createUI("back", canvas);
+    back->rectTransform()->anchorMin = {0, 0};
+    back->rectTransform()->anchorMax = {1, 1};
+    back->setSizeDelta({0, 0});
+    back->addComponent<Image>()->color = {0.18f, 0.1f, 0.08f, 1};
+    NodePtr screen = Prefabs::Instantiate(name, canvas);
+    ASSERT_TRUE(screen) << name;
+    engine.run(3);
+    Log::setSink(nullptr);
+    Scene::current().clear();
+
+    EXPECT_TRUE(errors.empty()) << name << ": " << errors.front();
+    ASSERT_TRUE(engine.screenshotWritten()) << engine.error();
+    Picture p;
+    int n = 0;
+    p.px.reset(stbi_load(o.screenshot.c_str(), &p.w, &p.h, &n, 4));
+    ASSERT_TRUE(p.px) << o.screenshot;
+    EXPECT_GT(p.colours(), 200) << name << " looks blank";
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, ScreenTemplates,
+                         ::testing::Values("Loading", "Menu", "Start_", "Settings", "Pause", "Gift", "ItemInfos",
+                                           "Choujiang", "ChoujiangLingqu"),
+                         [](const auto& p) { return std::string(p.param) == "Start_" ? std::string("Start")
+                                                                                             : std::string(p.param); });
+
+}  // namespace
