@@ -1,6 +1,10 @@
 #include "app/screen_classes.h"
 
 #include "data/refl.h"
+#include "screens/collect.h"
+#include "screens/sign.h"
+#include "screens/sign_lingqu.h"
+#include "screens/wujiang_details.h"
 #include "ui/alert.h"
 #include "ui/confirm.h"
 
@@ -11,5 +15,9 @@ void registerScreenClasses() {
     // Pages.
     // Popups.
     Refl::add<Alert>();
+    Refl::add<Collect>();
     Refl::add<Confirm>();
+    Refl::add<Sign>();
+    Refl::add<SignLingqu>();
+    Refl::add<WujiangDetails>();
 }

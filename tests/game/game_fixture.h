@@ -47,6 +47,16 @@ struct GameTest : ::testing::Test {
     platform::NodePtr canvas, container;
     Main* main = nullptr;
     platform::ScriptedInput input;
+    // Set before SetUp: the engine's options (headless by default) and a save to
+    // start from (written to the store before the start-up loads the record).
+    platform::EngineOptions engineOptions = [] {
+        platform::EngineOptions o;
+        o.headless = true;
+        o.width = 640;
+        o.height = 1136;
+        return o;
+    }();
+    std::string storedSave;
 
     void SetUp() override {
         clearAll();
@@ -55,13 +65,10 @@ struct GameTest : ::testing::Test {
                     ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(prefsDir);
         platform::Prefs::setDirectory(prefsDir);
+        if (!storedSave.empty()) platform::Prefs::setString(Const::storageKey(), storedSave);
         previousAssets = platform::AssetsDir::get();
         platform::AssetsDir::set(SG_BUILD_ASSETS_DIR);
-        platform::EngineOptions o;
-        o.headless = true;
-        o.width = 640;
-        o.height = 1136;
-        engine = std::make_unique<platform::Engine>(o);
+        engine = std::make_unique<platform::Engine>(engineOptions);
         ASSERT_TRUE(engine->start()) << engine->error();
         platform::Audio::start(platform::AudioOutput::Null);
         Txt::registerLoader();
