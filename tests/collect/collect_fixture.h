@@ -23,7 +23,7 @@ constexpr int kOpenFrames = 32;                     // a popup's 0.5 s rise, and
 struct CollectTest : game_test::GameTest {
     platform::NodePtr menu;
     std::unique_ptr<签到> badge;
-    std::unique_ptr<Btn> signButton;
+    std::unique_ptr<Btn> signButton, collectButton;
 
     void SetUp() override {
         setenv("TZ", "UTC", 1);
@@ -46,8 +46,8 @@ struct CollectTest : game_test::GameTest {
     }
     void advanceClock(int64_t ms) { platform::Clock::advance(ms); }
 
-    // The menu's top bar: its sign-in button opens the calendar; its badge
-    // shows the dot while today's reward waits.
+    // The menu: its sign-in button opens the calendar, its badge shows the dot
+    // while today's reward waits, and its collection button opens the collection.
     void start() {
         GameTest::SetUp();
         if (HasFatalFailure()) return;
@@ -56,10 +56,12 @@ struct CollectTest : game_test::GameTest {
         platform::NodePtr button = menu->find("top/签到");
         badge = std::make_unique<签到>(button);
         signButton = std::make_unique<Btn>(button, [this] { main->popups->show("Sign", 0.5f); });
+        collectButton = std::make_unique<Btn>(menu->find("inner/武将收集"), [this] { main->popups->show("Collect", 0.5f); });
         badge->refresh();
     }
     void stop() {
         signButton.reset();
+        collectButton.reset();
         badge.reset();
         menu = nullptr;
         GameTest::TearDown();
