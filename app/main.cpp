@@ -75,6 +75,10 @@ void Main::start() {
     moneys->set();
 }
 
+void Main::afterLoading() {
+    pages->show("Menu", Dir::Right, Pages::kDuration, [this] { moneys->show(); });
+}
+
 void Main::update() {
     Const::delays->step(kStep);
     Const::enterFrames->step();

@@ -35,6 +35,10 @@ public:
     void start() override;
     void update() override;
 
+    // The launch handler, run when loading has finished (and by the start page's
+    // button): the player's power, then the menu sliding in from the right, and
+    // the currency bar once it has arrived.
+    void afterLoading();
     // Sets the camera's vertical field of view from the current layout size.
     void resize();
     // The vertical field of view, in degrees, for a layout size.

@@ -1,9 +1,13 @@
 #include "app/screen_classes.h"
 
 #include "data/refl.h"
+#include "screens/choujiang_lingqu.h"
 #include "screens/collect.h"
+#include "screens/gift.h"
+#include "screens/loading.h"
 #include "screens/sign.h"
 #include "screens/sign_lingqu.h"
+#include "screens/start_.h"
 #include "screens/wujiang_details.h"
 #include "ui/alert.h"
 #include "ui/confirm.h"
@@ -13,10 +17,14 @@
 // while closed.
 void registerScreenClasses() {
     // Pages.
+    Refl::add<Loading>();
+    Refl::add<Start_>();
     // Popups.
     Refl::add<Alert>();
+    Refl::add<ChoujiangLingqu>();
     Refl::add<Collect>();
     Refl::add<Confirm>();
+    Refl::add<Gift>();
     Refl::add<Sign>();
     Refl::add<SignLingqu>();
     Refl::add<WujiangDetails>();

@@ -7,7 +7,7 @@
 #include "platform/scene/camera.h"
 #include "platform/scene/mesh_renderer.h"
 #include "platform/scene/node.h"
-#include "platform/scene/primitives.h"
+#include "platform/res/meshes.h"
 #include "platform/scene/scene.h"
 
 using namespace platform;
@@ -31,12 +31,12 @@ void buildBoard(int coins) {
     auto wood = std::make_shared<Material>();
     wood->color = {0.5f, 0.1f, 0.07f, 1};
     wood->smoothness = 0.7f;
-    Node::create("floor", d3)->addComponent<MeshRenderer>(Primitives::box({6, 0.2f, 10}), wood);
+    Node::create("floor", d3)->addComponent<MeshRenderer>(Meshes::box({6, 0.2f, 10}), wood);
     auto gold = std::make_shared<Material>();
     gold->color = {1, 0.78f, 0.34f, 1};
     gold->metallic = 1;
     gold->smoothness = 0.8f;
-    auto coin = Primitives::cylinder(0.2f, 0.06f, 24);
+    auto coin = Meshes::cylinder(0.2f, 0.06f, 24);
     // Heaps on a 5 x 8 area, up to several layers where they pile.
     for (int i = 0; i < coins; ++i) {
         auto n = Node::create("金币", d3);

@@ -263,6 +263,11 @@ public:
         return {start, static_cast<size_t>(p_ - start)};
     }
 
+    // An item that reads nothing (a "}" inside a list) would be read for ever.
+    void noProgress(const char* itemStart) const {
+        if (p_ == itemStart) formatError(p_);
+    }
+
     void enter() {
         if (++depth_ > kMaxDepth) {
             const int64_t off = offsetOf(p_);
@@ -558,13 +563,32 @@ public:
         enter();
         expect('[');
         skipBlanks();
+        // Lists of 32-bit integers (the board layout) take plain numbers directly.
+        auto* ints = t.element->kind == TypeKind::Int32 ? static_cast<std::vector<int32_t>*>(list) : nullptr;
         while (peek() != ']') {
-            skipBlanks();
-            decode(t.element, t.ops.append(list));
+            const char* item = p_;
+            if (!ints || !plainInt(*ints)) decode(t.element, t.ops.append(list));
             skipSeparator();
+            noProgress(item);
         }
         ++p_;
         leave();
+    }
+
+    // An optional minus and up to nine digits ending at a delimiter; anything
+    // else is left to the general reading.
+    bool plainInt(std::vector<int32_t>& out) {
+        const char* q = p_;
+        const bool negative = q < end_ && *q == '-';
+        if (negative) ++q;
+        const char* digits = q;
+        int32_t v = 0;
+        while (q < end_ && *q >= '0' && *q <= '9' && q - digits < 9) v = v * 10 + (*q++ - '0');
+        if (q == digits) return false;
+        if (q < end_ && !(isBlank(*q) || *q == ',' || *q == ']' || *q == '}')) return false;
+        out.push_back(negative ? -v : v);
+        p_ = q;
+        return true;
     }
 
     void fillDict(const TypeInfo& t, void* dict) {
@@ -595,8 +619,12 @@ public:
         alignas(8) unsigned char e[8] = {};
         const void* ptr = nullptr;
 
-        void set(const Reader& r, const TypeInfo& k, const TypeInfo& dict, std::string_view text) {
+        // The offset is counted only when there is something to report.
+        [[noreturn]] static void fail(const Reader& r, const std::string& msg) {
             const int64_t off = r.offsetOf(r.p_);
+            throw JsonError(msg + "，offset=" + std::to_string(off), off);
+        }
+        void set(const Reader& r, const TypeInfo& k, const TypeInfo& dict, std::string_view text) {
             switch (k.kind) {
                 case TypeKind::String:
                     s.assign(text);
@@ -608,24 +636,25 @@ public:
                         ptr = &i32;
                         return;
                     }
-                    throw JsonError("Dict 的键不是 32 位整数：" + std::string(text) + "，offset=" + std::to_string(off), off);
+                    fail(r, "Dict 的键不是 32 位整数：" + std::string(text));
                 case TypeKind::Int64:
                     if (auto v = numtext::parseInt64(text)) {
                         i64 = *v;
                         ptr = &i64;
                         return;
                     }
-                    throw JsonError("Dict 的键不是 64 位整数：" + std::string(text) + "，offset=" + std::to_string(off), off);
+                    fail(r, "Dict 的键不是 64 位整数：" + std::string(text));
                 case TypeKind::Enum:
                     if (auto v = enumFromText(k, text)) {
                         k.ops.setInt(e, *v);
                         ptr = e;
                         return;
                     }
-                    throw JsonError("Dict 的键不是 " + k.fullName + " 的值：" + std::string(text) + "，offset=" +
-                                        std::to_string(off), off);
-                default:
+                    fail(r, "Dict 的键不是 " + k.fullName + " 的值：" + std::string(text));
+                default: {
+                    const int64_t off = r.offsetOf(r.p_);
                     throw JsonError("不支持的 Dict：" + dict.fullName, off);
+                }
             }
         }
     };
@@ -650,8 +679,10 @@ public:
         expect('[');
         skipBlanks();
         while (peek() != ']') {
+            const char* item = p_;
             decode(nullptr, nullptr);
             skipSeparator();
+            noProgress(item);
         }
         ++p_;
         leave();

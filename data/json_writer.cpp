@@ -1,5 +1,7 @@
 // The writing half of JSON: one text builder, the layout given by three strings
 // (line break, indentation unit, blank after each colon).
+#include <algorithm>
+#include <charconv>
 #include <unordered_map>
 
 #include "data/json.h"
@@ -287,12 +289,32 @@ private:
     void list(const TypeInfo& t, const void* slot) {
         out += '[';
         const size_t n = t.ops.size(slot);
-        for (size_t i = 0; i < n; ++i) {
-            if (i) out += ',';
-            lineStart();
-            nested(*t.element, t.ops.at(slot, i));
+        if (n) {
+            // The start of every item's line, built once per list.
+            std::string line(layout_.newLine);
+            line += tabs_;
+            line += layout_.tab;
+            const bool plainInts = t.element->kind == TypeKind::Int32 && !(option_ & EncodeOption::EncodeNumberAsString);
+            if (plainInts) {  // the board layout: thousands of integers
+                const auto* v = static_cast<const int32_t*>(t.ops.at(slot, 0));
+                const size_t start = out.size();
+                out.resize(start + n * (line.size() + 12));  // room for ",", the line start and 11 digits
+                char* p = out.data() + start;
+                for (size_t i = 0; i < n; ++i) {
+                    if (i) *p++ = ',';
+                    p = std::copy(line.begin(), line.end(), p);
+                    p = std::to_chars(p, p + 11, v[i]).ptr;
+                }
+                out.resize(static_cast<size_t>(p - out.data()));
+            } else {
+                for (size_t i = 0; i < n; ++i) {
+                    if (i) out += ',';
+                    out += line;
+                    nested(*t.element, t.ops.at(slot, i));
+                }
+            }
+            lineEnd();
         }
-        if (n) lineEnd();
         out += ']';
     }
 
@@ -361,8 +383,12 @@ std::string JSON::Encode(const Object* target, const TypeInfo* memberAttType, in
                          int32_t bindingFlags, Layout layout) {
     if (!target) return "null";
     Writer w(memberAttType, encodeOption, bindingFlags, layout);
-    w.out.reserve(256);
+    // Records are written again and again (the save, every frame it changes):
+    // start from the size of the last text.
+    static size_t lastSize = 256;
+    w.out.reserve(lastSize);
     w.record(*target, target->typeInfo(), target->typeInfo());
+    lastSize = std::max<size_t>(256, w.out.size() + w.out.size() / 8);
     return std::move(w.out);
 }
 

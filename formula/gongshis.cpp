@@ -17,8 +17,13 @@ struct Gongshis::Evaluation {
     const Dict<std::string, std::shared_ptr<Gongshi>>& s;
     std::vector<std::string>* debugInfos;
     bool debug;
-    std::vector<std::string> chain;  // formulas being evaluated, outermost first
-    bool cycle = false;              // a formula used itself: the whole result is 0
+    // The formulas being evaluated, innermost first (a chain through the C++ stack).
+    struct Frame {
+        const std::string* name;
+        const Frame* outer;
+    };
+    const Frame* innermost = nullptr;
+    bool cycle = false;  // a formula used itself: the whole result is 0
 };
 
 namespace {
@@ -71,27 +76,13 @@ bool isOperatorChar(char c) {
     }
 }
 
-std::string formulaJson(const std::vector<std::shared_ptr<Code>>& list) {
-    return JSON::Encode(list, nullptr, EncodeOption::EncodeFields | EncodeOption::IgnoreNullField);
+Gongshis::Gongshi* lookUp(const Dict<std::string, std::shared_ptr<Gongshis::Gongshi>>& s, const std::string& name) {
+    const auto* g = s.find(name);
+    return g ? g->get() : nullptr;
 }
 
-float apply(const std::string& op, float l, float r, bool& known) {
-    known = true;
-    if (op == "*") return l * r;
-    if (op == "/") return l / r;
-    if (op == "+") return l + r;
-    if (op == "-") return l - r;
-    if (op == ">") return l > r ? 1.f : 0.f;
-    if (op == ">=") return l >= r ? 1.f : 0.f;
-    if (op == "<") return l < r ? 1.f : 0.f;
-    if (op == "<=") return l <= r ? 1.f : 0.f;
-    if (op == "==") return l == r ? 1.f : 0.f;
-    if (op == "!==") return l == r ? 0.f : 1.f;
-    if (op == "&&") return l == 0 ? l : r;
-    if (op == "||") return l == 0 ? r : l;
-    if (op == "~") return platform::Random::range(l, r);
-    known = false;
-    return 0;
+std::string formulaJson(const std::vector<std::shared_ptr<Code>>& list) {
+    return JSON::Encode(list, nullptr, EncodeOption::EncodeFields | EncodeOption::IgnoreNullField);
 }
 
 }  // namespace
@@ -226,6 +217,29 @@ Gongshis::Gongshi::Gongshi(std::shared_ptr<GongshiData> row) : data(std::move(ro
     }
     // An unmatched "(" lands in codes too and is skipped when evaluating.
     for (auto it = stack.rbegin(); it != stack.rend(); ++it) codes.push_back(*it);
+
+    static const std::pair<const char*, Op> ops[] = {
+        {乘, Op::Mul}, {除, Op::Div},   {加, Op::Add},   {减, Op::Sub}, {大于, Op::Gt},   {大于等于, Op::Ge},
+        {小于, Op::Lt}, {小于等于, Op::Le}, {等于, Op::Eq}, {不等于, Op::Ne}, {与, Op::And}, {或, Op::Or},
+        {范围, Op::Range}, {左括号, Op::Paren}, {右括号, Op::Paren}};
+    for (const auto& c : codes) {
+        Step step{c.get()};
+        if (c->type == CodeType::运算符)
+            for (const auto& [text, op] : ops)
+                if (*c->op == text) step.op = op;
+        if (c->type == CodeType::变量) step.random = *c->name == "随机数";
+        steps_.push_back(step);
+    }
+    stack_.reserve(codes.size());
+}
+
+void Gongshis::Gongshi::link(const Dict<std::string, std::shared_ptr<Gongshi>>& s) {
+    linkedTo_ = &s;
+    for (Step& step : steps_)
+        if (step.code->type == CodeType::变量) {
+            const auto* g = s.find(*step.code->name);
+            step.formula = g ? g->get() : nullptr;
+        }
 }
 
 float Gongshis::Gongshi::jisuan(const Props* propsA, const Props* propsB,
@@ -237,55 +251,73 @@ float Gongshis::Gongshi::jisuan(const Props* propsA, const Props* propsB,
 
 float Gongshis::Gongshi::jisuan(Evaluation& ev, const Props* propsA, const Props* propsB) {
     evaluating_ = true;
-    ev.chain.push_back(data->Name);
-    std::vector<float> stack;
+    const Evaluation::Frame frame{&data->Name, ev.innermost};
+    ev.innermost = &frame;
+    const bool linked = linkedTo_ == &ev.s;
+    std::vector<float>& stack = stack_;
+    stack.clear();
     bool missingOperand = false;
-    for (const auto& c : codes) {
-        switch (c->type) {
-            case CodeType::数值: stack.push_back(c->value); break;
+    for (const Step& step : steps_) {
+        Code& c = *step.code;
+        switch (c.type) {
+            case CodeType::数值: stack.push_back(c.value); break;
             case CodeType::变量: {
-                const Props* own = c->isB ? propsB : propsA;
-                const Props* other = c->isB ? propsA : propsB;
-                const std::string& name = *c->name;
+                const Props* own = c.isB ? propsB : propsA;
+                const Props* other = c.isB ? propsA : propsB;
+                const std::string& name = *c.name;
                 float v = 0;
+                Gongshi* nested = nullptr;
                 if (const float* p = own ? own->find(name) : nullptr) {
                     v = *p;
-                } else if (const auto* g = ev.s.find(name)) {
-                    Gongshi& nested = **g;
-                    if (nested.evaluating_) {
+                } else if ((nested = linked ? step.formula : nullptr) || (!linked && (nested = lookUp(ev.s, name)))) {
+                    if (nested->evaluating_) {
                         std::string path;
-                        for (const auto& n : ev.chain) path += n + " → ";
+                        for (const Evaluation::Frame* f = ev.innermost; f; f = f->outer) path = *f->name + " → " + path;
                         if (!ev.cycle) Log::error(name + " 公式格式错误！公式循环引用：" + path + name + "\n");
                         ev.cycle = true;
                     } else {
-                        v = nested.jisuan(ev, own, other);
+                        v = nested->jisuan(ev, own, other);
                     }
-                } else if (name == "随机数") {
+                } else if (step.random) {
                     v = static_cast<float>(platform::Random::range(0, 10000)) * 0.0001f;
                 } else {
                     Log::error("木有属性或公式：" + name + "\n");
                 }
-                c->value = v;
+                c.value = v;
                 stack.push_back(v);
                 break;
             }
             case CodeType::运算符: {
-                const std::string& op = *c->op;
-                if (op == 左括号 || op == 右括号) break;
+                if (step.op == Op::Paren) break;
                 if (stack.size() < 2) {  // "-5", "1+": not enough operands
                     missingOperand = true;
-                    stack.clear();
-                    stack.push_back(0);
+                    stack.assign(1, 0.f);
                     break;
                 }
                 const float r = stack.back();
                 stack.pop_back();
                 const float l = stack.back();
-                stack.pop_back();
-                bool known;
-                const float v = apply(op, l, r, known);
-                if (!known) Log::error("未知code：" + JSON::Encode(c, nullptr, EncodeOption::EncodeFields));
-                stack.push_back(v);
+                float v;
+                switch (step.op) {
+                    case Op::Mul: v = l * r; break;
+                    case Op::Div: v = l / r; break;
+                    case Op::Add: v = l + r; break;
+                    case Op::Sub: v = l - r; break;
+                    case Op::Gt: v = l > r ? 1.f : 0.f; break;
+                    case Op::Ge: v = l >= r ? 1.f : 0.f; break;
+                    case Op::Lt: v = l < r ? 1.f : 0.f; break;
+                    case Op::Le: v = l <= r ? 1.f : 0.f; break;
+                    case Op::Eq: v = l == r ? 1.f : 0.f; break;
+                    case Op::Ne: v = l == r ? 0.f : 1.f; break;
+                    case Op::And: v = l == 0 ? l : r; break;
+                    case Op::Or: v = l == 0 ? r : l; break;
+                    case Op::Range: v = platform::Random::range(l, r); break;
+                    default:
+                        Log::error("未知code：" + JSON::Encode(*step.code, nullptr, EncodeOption::EncodeFields));
+                        v = 0;
+                        break;
+                }
+                stack.back() = v;
                 break;
             }
         }
@@ -302,12 +334,12 @@ float Gongshis::Gongshi::jisuan(Evaluation& ev, const Props* propsA, const Props
         if (ev.debug) Log::info(line + "\n");
         else ev.debugInfos->push_back(line);
     }
-    ev.chain.pop_back();
+    ev.innermost = frame.outer;
     evaluating_ = false;
     if (ev.cycle) return 0;
     if (stack.size() != 1 || missingOperand || !problem_.empty()) {
-        Log::error(data->Name + " 公式格式错误！" + (problem_.empty() && !missingOperand ? "" : missingOperand ? "缺少运算数" : problem_) +
-                   "\nexps=" + formulaJson(exps) + "\ncodes=" + formulaJson(codes));
+        const char* reason = missingOperand ? "缺少运算数" : problem_.c_str();
+        Log::error(data->Name + " 公式格式错误！" + reason + "\nexps=" + formulaJson(exps) + "\ncodes=" + formulaJson(codes));
         return 0;
     }
     float v = stack.front();
@@ -325,6 +357,7 @@ float Gongshis::Gongshi::jisuan(Evaluation& ev, const Props* propsA, const Props
 Gongshis::Gongshis(const std::vector<std::shared_ptr<GongshiData>>& datas) {
     for (const auto& row : datas)
         if (row) s.set(row->Name, std::make_shared<Gongshi>(row));
+    for (auto& [name, g] : s) g->link(s);
 }
 
 float Gongshis::jisuan(const std::string& name, const Props* propsA, const Props* propsB, bool _debug) {

@@ -76,7 +76,23 @@ public:
         // Why compilation found the formula unusable ("" when it is sound).
         const std::string& problem() const { return problem_; }
 
+        // Binds the names of the postfix list to the formulas of `s` (done by
+        // Gongshis once every row is compiled; a different dictionary is looked
+        // up by name).
+        void link(const Dict<std::string, std::shared_ptr<Gongshi>>& s);
+
     private:
+        enum class Op : uint8_t { Mul, Div, Add, Sub, Gt, Ge, Lt, Le, Eq, Ne, And, Or, Range, Paren, Unknown };
+        // One postfix entry, decoded once so that evaluating does no text work.
+        struct Step {
+            Code* code;
+            Op op = Op::Unknown;
+            Gongshi* formula = nullptr;  // a variable that names a formula of the linked dictionary
+            bool random = false;         // a variable named "随机数"
+        };
+        std::vector<Step> steps_;
+        const void* linkedTo_ = nullptr;
+        std::vector<float> stack_;
         std::string problem_;
         bool evaluating_ = false;
     };

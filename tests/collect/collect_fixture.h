@@ -26,6 +26,7 @@ struct CollectTest : game_test::GameTest {
     std::unique_ptr<Btn> signButton, collectButton;
 
     void SetUp() override {
+        generalArt = true;
         setenv("TZ", "UTC", 1);
         tzset();
         platform::Clock::setOverride(kMay1st2024 + 10 * kHourMs);

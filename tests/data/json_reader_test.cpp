@@ -147,6 +147,10 @@ TEST_F(JsonReader, ABadEscapeNamesTheCharacterAndItsOffsetInUtf16Units) {
 TEST_F(JsonReader, FormatErrorsNameOffsetAndCharacter) {
     EXPECT_EQ(errorOf([] { JSON::Decode<Everything>(R"({"中文" 甲})"); }), "格式错误，cArr[6] = 甲\n");
     EXPECT_EQ(errorOf([] { JSON::Decode<Everything>(R"({"i32": 1, 2})"); }), "格式错误，cArr[11] = 2\n");
+    // A closing brace inside a list ends nothing: it is refused, not read for ever.
+    EXPECT_EQ(errorOf([] { JSON::Decode<std::vector<int32_t>>("[1 }]"); }), "格式错误，cArr[3] = }\n");
+    EXPECT_EQ(errorOf([] { JSON::Decode<Dyn>("[}"); }), "解码失败：");  // an empty segment has no value
+    EXPECT_EQ(errorOf([] { JSON::Decode<Everything>(R"({"x": [1, }]})"); }), "格式错误，cArr[10] = }\n");
     // Skipped values follow the same rules.
     EXPECT_EQ(errorOf([] { JSON::Decode<Everything>(R"({"unknown": {"k" 1}})"); }), "格式错误，cArr[17] = 1\n");
 }

@@ -78,6 +78,15 @@ TEST_F(Reflection, TypesByNameAndByBase) {
     } catch (const std::exception& e) {
         EXPECT_STREQ(e.what(), "木有 asm：nowhere");
     }
+    // Classes as dictionary keys, as the page and popup navigators keep them.
+    Dict<const TypeInfo*, int> byClass;
+    byClass.set(&Circle::staticType(), 1);
+    try {
+        byClass.at(&Square::staticType());
+        FAIL();
+    } catch (const KeyNotFoundError& e) {
+        EXPECT_STREQ(e.what(), "The given key（Square） was not present in the dictionary.");
+    }
     const auto& colors = typeOf<WujiangColor>().enumValues;
     ASSERT_EQ(colors.size(), 6u);
     EXPECT_EQ(colors[5].name, "红");

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -65,6 +69,7 @@ struct SaveRecord : ::testing::Test {
 }  // namespace
 
 TEST_F(SaveRecord, AFreshInstallStoresTheFullLayoutAfterOneFrame) {
+    EXPECT_EQ(kKey, "vemo_UserStorage20220304184848");
     auto us = start();
     EXPECT_EQ(stored(), "") << "nothing is written before the scheduler steps";
     frame();
@@ -327,4 +332,40 @@ TEST_F(SaveRecord, APendingWriteOfARecordThatIsGoneDoesNothing) {
     }
     frame();
     EXPECT_EQ(stored(), "");
+}
+
+// The game killed while it writes its save, again and again: each time the
+// stored save reads without a complaint, is whole (its coins and its write
+// counter were written together) and is no older than before.
+TEST_F(SaveRecord, KillingTheGameMidWriteNeverLeavesABrokenSave) {
+    int32_t last = 0;
+    for (int round = 0; round < 20; ++round) {
+        Prefs::close();
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            Const::delays = nullptr;  // every change is written at once
+            Prefs::setDirectory(dir);
+            UserStorage us;
+            us.init(kKey);
+            us.update(R"({"times":0})");
+            for (;;) us.addItem("金币", 1);
+        }
+        ::usleep(static_cast<useconds_t>(5000 + 1700 * round));
+        ::kill(pid, SIGKILL);
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status));
+
+        Prefs::setDirectory(dir);
+        LogCapture log;
+        UserStorage us;
+        us.init(kKey);
+        ASSERT_TRUE(log.errors().empty()) << log.errors().front();
+        if (us.times == 0) continue;  // killed before its first write
+        ASSERT_EQ(us.getItem("金币"), 87 + us.times) << "round " << round;
+        ASSERT_GE(us.times, last);
+        last = us.times;
+    }
+    EXPECT_GT(last, 20);
 }

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -17,6 +19,7 @@
 #include "data/user_storage.h"
 #include "formula/gongshis.h"
 #include "platform/audio/audio.h"
+#include "platform/audio/audio_clip.h"
 #include "platform/core/frame.h"
 #include "platform/engine/engine.h"
 #include "platform/input/event_system.h"
@@ -30,7 +33,6 @@
 #include "runtime/atlas.h"
 #include "runtime/mats.h"
 #include "runtime/prefabs.h"
-#include "runtime/registries.h"
 #include "runtime/screen_size.h"
 #include "runtime/sounds.h"
 #include "text/txt.h"
@@ -47,16 +49,12 @@ struct GameTest : ::testing::Test {
     platform::NodePtr canvas, container;
     Main* main = nullptr;
     platform::ScriptedInput input;
-    // Set before SetUp: the engine's options (headless by default) and a save to
-    // start from (written to the store before the start-up loads the record).
-    platform::EngineOptions engineOptions = [] {
-        platform::EngineOptions o;
-        o.headless = true;
-        o.width = 640;
-        o.height = 1136;
-        return o;
-    }();
+    // Set before SetUp: a save to start from, written to the store before the
+    // start-up loads the record.
     std::string storedSave;
+    // Whether the registries hold the generals' portraits and cards (the
+    // collection's tests look at them); decided by the first test of a program.
+    static inline bool generalArt = false;
 
     void SetUp() override {
         clearAll();
@@ -68,7 +66,7 @@ struct GameTest : ::testing::Test {
         if (!storedSave.empty()) platform::Prefs::setString(Const::storageKey(), storedSave);
         previousAssets = platform::AssetsDir::get();
         platform::AssetsDir::set(SG_BUILD_ASSETS_DIR);
-        engine = std::make_unique<platform::Engine>(engineOptions);
+        engine = std::make_unique<platform::Engine>(options());
         ASSERT_TRUE(engine->start()) << engine->error();
         platform::Audio::start(platform::AudioOutput::Null);
         Txt::registerLoader();
@@ -94,6 +92,14 @@ struct GameTest : ::testing::Test {
         ScreenSize::start(canvas, container);
         input.attach();
     }
+    // Headless on a screen of the design size; render tests open a window.
+    virtual platform::EngineOptions options() {
+        platform::EngineOptions o;
+        o.headless = true;
+        o.width = 640;
+        o.height = 1136;
+        return o;
+    }
     void TearDown() override {
         input.detach();
         clearAll();
@@ -118,8 +124,10 @@ struct GameTest : ::testing::Test {
         Sounds::reset();
         Const::reset();
     }
-    // The registries as the start-up fills them. The resources are read once per
-    // test program and shared by its tests (nothing changes them).
+    // The registries as the start-up fills them, read once per test program and
+    // shared by its tests (nothing changes them). To keep the tests quick the
+    // background music, and the generals' art unless `generalArt` asks for it,
+    // are left out.
     static void registries() {
         struct Loaded {
             decltype(Prefabs::s) prefabs;
@@ -128,10 +136,25 @@ struct GameTest : ::testing::Test {
             std::vector<std::shared_ptr<platform::AudioClip>> clips;
         };
         static const Loaded loaded = [] {
-            loadRegistries();
-            Loaded l{Prefabs::s, Atlas::s, Mats::s, {}};
-            for (const auto& [name, clip] : Sounds::clips)
-                l.clips.push_back(std::const_pointer_cast<platform::AudioClip>(clip));
+            for (const auto& g : Atlas::groups()) platform::Assets::setSpriteGroup(g.name, g.folder);
+            Prefabs::Add(platform::Assets::templates("Prefab"));
+            Loaded l;
+            for (const auto& e : std::filesystem::directory_iterator(platform::AssetsDir::folder("Sound"))) {
+                if (e.path().extension() != ".wav" || e.path().stem() == "背景音乐") continue;
+                std::ifstream in(e.path(), std::ios::binary);
+                const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+                if (auto clip = platform::decodeWav(bytes.data(), bytes.size(), e.path().stem().string(), nullptr))
+                    l.clips.push_back(std::move(clip));
+            }
+            for (const auto& g : Atlas::groups()) {
+                const std::string group = g.name;
+                if (!generalArt && (group == "cards" || group == "wujiangIcons")) Atlas::add(group, {});
+                else Atlas::add(group, platform::Assets::sprites(g.folder));
+            }
+            Mats::add(platform::Assets::materials("Shader"));
+            l.prefabs = Prefabs::s;
+            l.atlas = Atlas::s;
+            l.mats = Mats::s;
             return l;
         }();
         Prefabs::s = loaded.prefabs;

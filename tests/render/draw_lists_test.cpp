@@ -10,7 +10,7 @@
 #include "platform/scene/canvas.h"
 #include "platform/scene/image.h"
 #include "platform/scene/mesh_renderer.h"
-#include "platform/scene/primitives.h"
+#include "platform/res/meshes.h"
 #include "platform/scene/rect_mask.h"
 #include "platform/scene/scene.h"
 #include "platform/scene/ui_walk.h"
@@ -217,7 +217,7 @@ protected:
 };
 
 TEST_F(SceneLists, CoinsSharingMeshAndSurfaceAreOneBatchWhateverTheirOwnMaterialsAndColours) {
-    auto mesh = Primitives::cylinder(0.2f, 0.06f);
+    auto mesh = Meshes::cylinder(0.2f, 0.06f, 32);
     auto gold = std::make_shared<Material>();
     gold->metallic = 1;
     for (int i = 0; i < 2000; ++i) {
@@ -241,7 +241,7 @@ TEST_F(SceneLists, CoinsSharingMeshAndSurfaceAreOneBatchWhateverTheirOwnMaterial
 }
 
 TEST_F(SceneLists, SurfacesThatDifferSplitBatches) {
-    auto mesh = Primitives::box({1, 1, 1});
+    auto mesh = Meshes::box({1, 1, 1});
     auto plain = std::make_shared<Material>();
     auto shiny = std::make_shared<Material>(*plain);
     shiny->smoothness = 0.9f;
@@ -251,14 +251,14 @@ TEST_F(SceneLists, SurfacesThatDifferSplitBatches) {
     textured->mainTexture = texture();
     for (auto& m : {plain, shiny, unlit, textured, plain})
         Node::create("box", world)->addComponent<MeshRenderer>(mesh, m);
-    Node::create("ball", world)->addComponent<MeshRenderer>(Primitives::sphere(1), plain);
+    Node::create("ball", world)->addComponent<MeshRenderer>(Meshes::sphere(1, 32, 16), plain);
     auto noShadow = Node::create("box", world)->addComponent<MeshRenderer>(mesh, plain);
     noShadow->castShadows = false;
     EXPECT_EQ(gather().opaque.size(), 6u);
 }
 
 TEST_F(SceneLists, TransparentSurfacesDrawFarToNear) {
-    auto mesh = Primitives::box({1, 1, 1});
+    auto mesh = Meshes::box({1, 1, 1});
     auto glass = std::make_shared<Material>();
     glass->color.a = 0.5f;
     auto glow = std::make_shared<Material>();
@@ -286,7 +286,7 @@ TEST_F(SceneLists, NormalsStayPerpendicularUnderNonUniformScale) {
     auto n = Node::create("squashed", world);
     n->setLocalScale({4, 1, 1});
     n->setLocalEulerAngles({0, 0, 30});
-    n->addComponent<MeshRenderer>(Primitives::box({1, 1, 1}), std::make_shared<Material>());
+    n->addComponent<MeshRenderer>(Meshes::box({1, 1, 1}), std::make_shared<Material>());
     const SceneDrawList l = gather();
     const MeshInstance& inst = l.opaque.at(0).instances.at(0);
     // A surface tangent and the normal of a 45° face, both through the model.
@@ -300,7 +300,7 @@ TEST_F(SceneLists, NormalsStayPerpendicularUnderNonUniformScale) {
 
 TEST_F(SceneLists, NoCameraNoScene) {
     Scene::current().findRoot("Main Camera")->destroy();
-    Node::create("box", world)->addComponent<MeshRenderer>(Primitives::box({1, 1, 1}), nullptr);
+    Node::create("box", world)->addComponent<MeshRenderer>(Meshes::box({1, 1, 1}), nullptr);
     const SceneDrawList l = gather();
     EXPECT_EQ(l.camera, nullptr);
     EXPECT_TRUE(l.opaque.empty());

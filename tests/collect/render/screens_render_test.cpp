@@ -48,11 +48,15 @@ struct Screens : CollectTest {
     }
     void SetUp() override {
         if (!reason_.empty()) GTEST_SKIP() << reason_;
-        engineOptions.headless = false;
-        engineOptions.vsync = false;
         CollectTest::SetUp();
         if (HasFatalFailure()) return;
         main->moneys->show();
+    }
+    platform::EngineOptions options() override {
+        platform::EngineOptions o = CollectTest::options();
+        o.headless = false;
+        o.vsync = false;
+        return o;
     }
     // Draws a few frames and keeps the picture.
     Picture shot(const std::string& name) {
@@ -91,7 +95,8 @@ TEST_F(Screens, TheCalendarBeforeAndAfterACollection) {
 
     clickPopup("Sign/items/item2");
     shot("sign_collect");
-    clickPopup("SignLingqu/lingqu", 200);
+    clickPopup("SignLingqu/lingqu", 20);
+    main->moneys->landAll();  // the coins arrive at once: the picture shows the new balance
     const Picture after = shot("sign_after");
     EXPECT_GT(ring(after, 389, 444), 0.2f) << "day 3 is stamped";
     EXPECT_LT(ring(after, 527, 444), 0.02f) << "day 4 is not";

@@ -16,41 +16,17 @@
 #include "platform/scene/graphic.h"
 #include "platform/scene/image.h"
 #include "platform/scene/mesh_renderer.h"
-#include "platform/scene/primitives.h"
+#include "platform/res/assets.h"
+#include "platform/res/meshes.h"
 #include "platform/scene/rect_mask.h"
 #include "platform/scene/scene.h"
+#include "text/txt.h"
 
 using namespace platform;
 
 namespace {
 
 constexpr int kW = 540, kH = 960;
-
-// Text stand-in: one quad per glyph cell from a small "font page" texture whose
-// glyphs are solid blocks with a transparent gutter, as a bitmap font's are.
-class GlyphRow : public Graphic {
-public:
-    std::shared_ptr<Texture> page;
-    int glyphs = 6;
-    std::shared_ptr<Texture> mainTexture() const override { return page; }
-    void populateMesh(UiMesh& mesh) const override {
-        const Rect r = node()->rect();
-        const float cell = r.w / static_cast<float>(glyphs);
-        for (int i = 0; i < glyphs; ++i)
-            mesh.addRect({r.x + cell * static_cast<float>(i), r.y, cell, r.h}, 0, 0, 1, 1, color);
-    }
-};
-
-std::shared_ptr<Texture> glyphPage() {
-    auto t = std::make_shared<Texture>();
-    t->width = t->height = 8;
-    t->smooth = false;
-    t->pixels.assign(8 * 8 * 4, 0);
-    for (int y = 1; y < 7; ++y)
-        for (int x = 1; x < 7; ++x)
-            for (int c = 0; c < 4; ++c) t->pixels[static_cast<size_t>((y * 8 + x) * 4 + c)] = 255;
-    return t;
-}
 
 struct Png {
     int w = 0, h = 0;
@@ -143,7 +119,7 @@ TEST_F(RenderScene, DrawsLitMeshShadowsAndEveryKindOfUiGraphic) {
     lacquer->color = {0.55f, 0.12f, 0.08f, 1};
     lacquer->smoothness = 0.6f;
     auto floor = Node::create("floor", world);
-    floor->addComponent<MeshRenderer>(Primitives::plane(8, 8), lacquer);
+    floor->addComponent<MeshRenderer>(Meshes::plane({8, 8}), lacquer);
 
     auto gold = std::make_shared<Material>();
     gold->color = {1.0f, 0.78f, 0.34f, 1};
@@ -151,8 +127,8 @@ TEST_F(RenderScene, DrawsLitMeshShadowsAndEveryKindOfUiGraphic) {
     gold->smoothness = 0.75f;
     auto ball = Node::create("ball", world);
     ball->setLocalPosition({-0.8f, 0.7f, 0});
-    ball->addComponent<MeshRenderer>(Primitives::sphere(0.7f, 48, 24), gold);
-    auto coin = Primitives::cylinder(0.4f, 0.12f, 40);
+    ball->addComponent<MeshRenderer>(Meshes::sphere(0.7f, 48, 24), gold);
+    auto coin = Meshes::cylinder(0.4f, 0.12f, 40);
     for (int i = 0; i < 6; ++i) {
         auto c = Node::create("coin", world);
         c->setLocalPosition({1.2f + 0.03f * static_cast<float>(i % 2), 0.06f + 0.121f * static_cast<float>(i), 0.3f});
@@ -186,8 +162,14 @@ TEST_F(RenderScene, DrawsLitMeshShadowsAndEveryKindOfUiGraphic) {
     auto textNode = Node::createUI("text", canvas);
     textNode->setAnchoredPosition({100, 340});
     textNode->setSizeDelta({300, 50});
-    auto* text = textNode->addComponent<GlyphRow>();
-    text->page = glyphPage();
+    // The game's own body font, baked into the build's assets.
+    auto font = Assets::font("正文");
+    ASSERT_TRUE(font) << "the build's fonts are missing";
+    auto* text = textNode->addComponent<Txt>();
+    text->fntAsset(font->fnt);
+    text->sprite(font->sprite);
+    text->fontSize(40);
+    text->text("三国推币机");
     text->color = {1, 1, 0.6f, 1};
 
     // A masked viewport whose content hangs out below it.
@@ -230,14 +212,15 @@ TEST_F(RenderScene, DrawsLitMeshShadowsAndEveryKindOfUiGraphic) {
     // Faded group: half blue over black.
     EXPECT_TRUE(near(png.at(centre(blue).x, centre(blue).y), {0, 0, 0.5f, 1}, 0.03f))
         << show(png.at(centre(blue).x, centre(blue).y));
-    // Text: glyph pixels in the text colour, gutters between them show what is behind.
+    // Text: strokes in the text colour, and what is behind between them.
     int glyphPixels = 0, others = 0;
-    for (float fx = 0.01f; fx < 1; fx += 0.01f) {
-        const Vec2 p = point(textNode, fx, 0.5f);
-        (near(png.at(p.x, p.y), {1, 1, 0.6f, 1}, 0.05f) ? glyphPixels : others)++;
-    }
-    EXPECT_GT(glyphPixels, 50);
-    EXPECT_GT(others, 5);
+    for (float fy = 0.05f; fy < 1; fy += 0.05f)
+        for (float fx = 0.01f; fx < 1; fx += 0.01f) {
+            const Vec2 p = point(textNode, fx, fy);
+            (near(png.at(p.x, p.y), {1, 1, 0.6f, 1}, 0.1f) ? glyphPixels : others)++;
+        }
+    EXPECT_GT(glyphPixels, 40);
+    EXPECT_GT(others, 500);
     // Mask: the content shows inside the viewport and not below it.
     EXPECT_TRUE(near(png.at(point(viewport, 0.5f, 0.3f).x, point(viewport, 0.5f, 0.3f).y), {1, 0.5f, 0, 1}));
     const Vec2 below = point(content, 0.5f, 0.1f);

@@ -1,0 +1,57 @@
+#include "app/command_line.h"
+
+#include <string_view>
+
+CommandLine CommandLine::parse(int argc, const char* const* argv) {
+    CommandLine c;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view a = argv[i];
+        try {
+            if (c.engine.parse(argc, argv, i)) continue;
+        } catch (const std::invalid_argument& e) {
+            throw Error(e.what());
+        }
+        // A folder argument: present, and not the next flag.
+        auto folder = [&]() -> std::string {
+            if (i + 1 >= argc || argv[i + 1][0] == '\0' || std::string_view(argv[i + 1]).rfind("--", 0) == 0)
+                throw Error(std::string(a) + " needs a folder");
+            return argv[++i];
+        };
+        if (a == "--autoplay") {
+            c.autoplay = true;
+        } else if (a == "--stats") {
+            c.stats = true;
+        } else if (a == "--data-dir") {
+            c.dataDir = folder();
+        } else if (a == "--assets") {
+            c.assetsDir = folder();
+        } else if (a == "--host-classpath") {
+            if (i + 1 >= argc || argv[i + 1][0] == '\0') throw Error("--host-classpath needs a class path");
+            c.hostClassPath = argv[++i];
+        } else if (a == "--help" || a == "-h") {
+            c.help = true;
+        } else {
+            throw Error("unknown argument: " + std::string(a));
+        }
+    }
+    if (c.engine.headless && !c.engine.screenshot.empty())
+        throw Error("--screenshot needs a window (run it under a display, or Xvfb), not --headless");
+    return c;
+}
+
+std::string CommandLine::usage() {
+    return "usage: sanguo-dozer [--headless] [--frames N] [--seed N] [--data-dir DIR] [--assets DIR]\n"
+           "                    [--size WxH] [--autoplay] [--screenshot FILE.png] [--stats]\n"
+           "                    [--host-classpath DIR]\n"
+           "  --headless            no window, GL or audio: the same game, simulated\n"
+           "  --frames N            stop after N frames (the save is flushed as on quit)\n"
+           "  --seed N              seed the random draws (a seeded run repeats itself)\n"
+           "  --data-dir DIR        keep the save in DIR (default $XDG_DATA_HOME/sanguo-dozer)\n"
+           "  --assets DIR          the game's resource folders (default: beside the program)\n"
+           "  --size WxH            window or simulated screen size in pixels (default 540x960)\n"
+           "  --autoplay            a built-in player plays the game, as an arcade attract mode\n"
+           "  --screenshot FILE.png after the last frame, write what is on screen\n"
+           "  --stats               at exit, print one JSON line of run figures\n"
+           "  --host-classpath DIR  talk to the host plug-in on a JVM with this class path\n"
+           "exit status: 0 done, 1 fatal error, 2 bad arguments\n";
+}

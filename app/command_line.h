@@ -1,0 +1,36 @@
+#pragma once
+// The game's command line:
+//   sanguo-dozer [--headless] [--frames N] [--seed N] [--data-dir DIR] [--assets DIR]
+//                [--size WxH] [--autoplay] [--screenshot FILE.png] [--stats]
+//                [--host-classpath DIR] [--help]
+// The engine reads its own flags (EngineOptions::parse); the rest are the game's.
+#include <stdexcept>
+#include <string>
+
+#include "platform/engine/engine_options.h"
+
+struct CommandLine {
+    // Exit statuses of the program.
+    static constexpr int kOk = 0;
+    static constexpr int kFatal = 1;
+    static constexpr int kUsage = 2;
+
+    platform::EngineOptions engine;
+    bool autoplay = false;      // the attract-mode player plays the game
+    bool stats = false;         // one JSON line of run figures at exit
+    std::string dataDir;        // where the save lives (empty: the platform's default)
+    std::string assetsDir;      // the resource folders (empty: beside the program)
+    std::string hostClassPath;  // a JVM class path with the host plug-in
+    bool help = false;
+
+    // A bad argument; what() is the message to print above the usage.
+    class Error : public std::invalid_argument {
+    public:
+        using std::invalid_argument::invalid_argument;
+    };
+
+    // Throws Error for an unknown flag or a bad or missing value.
+    static CommandLine parse(int argc, const char* const* argv);
+    // The usage text (several lines, ending with a line feed).
+    static std::string usage();
+};

@@ -1,0 +1,32 @@
+#pragma once
+// RunStats: figures of one run of the game, for the --stats line at exit. The
+// board counts its events here as they happen; the shell adds the frame times,
+// the currencies and the save writes and prints one JSON line.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "data/dict.h"
+
+class RunStats {
+public:
+    static inline int64_t coinsFired = 0;      // coins the launcher fired
+    static inline int64_t coinsCollected = 0;  // coins that fell over the front edge
+    static inline Dict<std::string, int64_t> prizes;  // prize items collected, by kind
+    static inline int64_t rolesKilled = 0;
+    static inline int64_t drumsStruck = 0;
+    static inline int64_t lotteries = 0;  // points lotteries played to their prize
+
+    static void prize(const std::string& kind) {
+        if (int64_t* n = prizes.find(kind)) ++*n;
+        else prizes.add(kind, 1);
+    }
+    static void reset();
+
+    // The JSON line: the counters above, `frames`, the currency amounts of the
+    // save, the save writes, the frame time median and 99th percentile (ms) and
+    // the peak resident memory (MB).
+    static std::string json(int64_t frames, const std::vector<float>& frameTimesMs);
+    // The q-quantile (0 to 1) of the values, by the nearest rank; 0 for none.
+    static double quantile(std::vector<float> values, double q);
+};
