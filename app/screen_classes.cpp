@@ -2,9 +2,13 @@
 
 #include "data/refl.h"
 #include "screens/choujiang_lingqu.h"
+#include "screens/collect.h"
 #include "screens/gift.h"
 #include "screens/loading.h"
+#include "screens/sign.h"
+#include "screens/sign_lingqu.h"
 #include "screens/start_.h"
+#include "screens/wujiang_details.h"
 #include "ui/alert.h"
 #include "ui/confirm.h"
 
@@ -18,6 +22,10 @@ void registerScreenClasses() {
     // Popups.
     Refl::add<Alert>();
     Refl::add<ChoujiangLingqu>();
+    Refl::add<Collect>();
     Refl::add<Confirm>();
     Refl::add<Gift>();
+    Refl::add<Sign>();
+    Refl::add<SignLingqu>();
+    Refl::add<WujiangDetails>();
 }

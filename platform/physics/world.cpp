@@ -71,7 +71,7 @@ void World::create() {
     dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
     broadphase_ = std::make_unique<btDbvtBroadphase>();
     solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
-    world_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
+    world_ = std::make_unique<BulletWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
                                                        config_.get());
     // Resting bodies keep their boxes; only moving ones are refreshed.
     world_->setForceUpdateAllAabbs(false);
@@ -700,6 +700,7 @@ void World::subStep(int k, int n) {
         r.body->setWorldTransform(x);
     }
     world_->stepSimulation(btScalar(settings.subStep), 0, btScalar(settings.subStep));
+    world_->dropPredictiveContacts();
     ++subSteps_;
     scanManifolds();
     settleBodies();

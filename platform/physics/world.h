@@ -18,6 +18,15 @@
 
 namespace platform::physics_detail {
 
+// Bullet's world, with its predictive contacts (made for fast bodies and used by
+// the step that made them) released at the end of that step, so that no contact
+// outlives a body removed between steps.
+class BulletWorld : public btDiscreteDynamicsWorld {
+public:
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+    void dropPredictiveContacts() { releasePredictiveContacts(); }
+};
+
 // One body of the world: a node with a Rigidbody (dynamic or kinematic), or a node
 // whose colliders have no body above them (static).
 struct Record {
@@ -28,9 +37,9 @@ struct Record {
     std::vector<Collider*> colliders;
     bool shapeDirty = true;
 
-    std::unique_ptr<btRigidBody> body;
-    std::shared_ptr<btCollisionShape> shape;       // what the body uses
+    std::shared_ptr<btCollisionShape> shape;                // what the body uses
     std::vector<std::shared_ptr<btCollisionShape>> parts;  // children of a compound
+    std::unique_ptr<btRigidBody> body;                      // declared last: destroyed first
     btTransform principal = btTransform::getIdentity();    // body frame in the node's frame
     btVector3 inertia{0, 0, 0};
     float mass = 0;
@@ -123,7 +132,7 @@ private:
     std::unique_ptr<btCollisionDispatcher> dispatcher_;
     std::unique_ptr<btBroadphaseInterface> broadphase_;
     std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
-    std::unique_ptr<btDiscreteDynamicsWorld> world_;
+    std::unique_ptr<BulletWorld> world_;
 
     std::vector<std::unique_ptr<Record>> records_;  // creation order: the simulation's order
     std::unordered_map<const Node*, Record*> byNode_;  // lookup only, never walked

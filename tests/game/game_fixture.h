@@ -35,6 +35,7 @@
 #include "runtime/prefabs.h"
 #include "runtime/screen_size.h"
 #include "runtime/sounds.h"
+#include "text/txt.h"
 #include "ui/toast.h"
 
 namespace game_test {
@@ -59,6 +60,9 @@ struct GameTest : ::testing::Test {
         return o;
     }();
     std::string storedSave;
+    // Whether the registries hold the generals' portraits and cards (the
+    // collection's tests look at them); decided by the first test of a program.
+    static inline bool generalArt = false;
 
     // Headless on a screen of the design size; render tests open a window.
     virtual platform::EngineOptions options() { return engineOptions; }
@@ -131,8 +135,8 @@ struct GameTest : ::testing::Test {
     }
     // The registries as the start-up fills them, read once per test program and
     // shared by its tests (nothing changes them). To keep the tests quick the
-    // background music and the general cards, which no test here looks at, are
-    // left out.
+    // background music, and the generals' art unless `generalArt` asks for it,
+    // are left out.
     static void registries() {
         struct Loaded {
             decltype(Prefabs::s) prefabs;
@@ -153,7 +157,7 @@ struct GameTest : ::testing::Test {
             }
             for (const auto& g : Atlas::groups()) {
                 const std::string group = g.name;
-                if (group == "cards" || group == "wujiangIcons") Atlas::add(group, {});
+                if (!generalArt && (group == "cards" || group == "wujiangIcons")) Atlas::add(group, {});
                 else Atlas::add(group, platform::Assets::sprites(g.folder));
             }
             Mats::add(platform::Assets::materials("Shader"));

@@ -118,13 +118,24 @@ TEST_F(Store, KillingTheWriterMidWriteNeverLeavesAHalfWrittenText) {
     int changes = 0;
     for (int round = 0; round < 40; ++round) {
         Prefs::close();
+        int ready[2];
+        ASSERT_EQ(::pipe(ready), 0);
         const pid_t pid = ::fork();
         ASSERT_GE(pid, 0);
         if (pid == 0) {
+            ::close(ready[0]);
             Prefs::setDirectory(dir);
-            for (int64_t n = last + 1;; ++n) Prefs::setString("save", versionText(n));
+            Prefs::setString("save", versionText(last + 1));
+            (void)!::write(ready[1], "w", 1);  // the first new version is stored
+            for (int64_t n = last + 2;; ++n) Prefs::setString("save", versionText(n));
         }
-        ::usleep(static_cast<useconds_t>(std::uniform_int_distribution<int>(3000, 30000)(rng)));
+        ::close(ready[1]);
+        char byte = 0;
+        // However slow the machine, the kill lands after the first write and at a
+        // random moment of the ones that follow.
+        ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+        ::close(ready[0]);
+        ::usleep(static_cast<useconds_t>(std::uniform_int_distribution<int>(0, 20000)(rng)));
         ::kill(pid, SIGKILL);
         int status = 0;
         ::waitpid(pid, &status, 0);
@@ -142,5 +153,5 @@ TEST_F(Store, KillingTheWriterMidWriteNeverLeavesAHalfWrittenText) {
         if (n > last) ++changes;
         last = n;
     }
-    EXPECT_GT(changes, 20) << "the writer made progress in most rounds";
+    EXPECT_EQ(changes, 40) << "every round stored at least one new version";
 }
