@@ -18,6 +18,7 @@
 #include "runtime/screen_size.h"
 #include "runtime/tweens.h"
 #include "screens/loading.h"
+#include "screens/menu.h"
 #include "sdk/nubo_mirra_sdk_behavior.h"
 #include "sdk/nubo_sdk_callback.h"
 #include "text/txt.h"
@@ -125,7 +126,8 @@ void Main::prepareExit() {
 }
 
 void Main::afterLoading() {
-    pages->show("Menu", Dir::Right, Pages::kDuration, [this] { moneys->show(); });
+    Const::updatePower();
+    pages->show<Menu>(Dir::Right, [this] { moneys->show(); });
 }
 
 void Main::update() {
