@@ -6,8 +6,6 @@
 #include <iterator>
 #include <vector>
 
-#include "platform/core/log.h"
-
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_NO_STDIO
 #define STBI_FAILURE_USERMSG
@@ -80,11 +78,11 @@ std::shared_ptr<Texture> openImageFile(const std::filesystem::path& path, std::s
     t->name = path.stem().string();
     t->width = w;
     t->height = h;
-    t->reload = [path](Texture& self) {
-        std::string why;
+    t->reload = [path](Texture& self, std::string& why) {
         std::shared_ptr<Texture> full = loadImageFile(path, &why);
-        if (!full || full->width != self.width || full->height != self.height) {
-            Log::error(path.string() + ": " + (full ? std::string("the image has changed size") : why) + "\n");
+        if (full && (full->width != self.width || full->height != self.height)) why = "the image has changed size";
+        if (!full || !why.empty()) {
+            why = path.string() + ": " + why;
             return false;
         }
         self.pixels = std::move(full->pixels);

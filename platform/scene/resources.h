@@ -28,15 +28,14 @@ struct Texture {
     // Where the pixels can be read again (an image file): a texture with a
     // source is filled only when something needs its pixels (the renderer
     // uploading it) and may let them go once the GPU holds them. Without a
-    // source, `pixels` is the only copy.
-    std::function<bool(Texture&)> reload;
+    // source, `pixels` is the only copy. The source fills `pixels` and says why
+    // when it cannot; it may run on another thread than the caller's while
+    // nothing else touches the texture.
+    std::function<bool(Texture&, std::string& why)> reload;
 
-    // Makes sure `pixels` holds the image, reading it from the source if need be;
-    // false when there are none.
-    bool ensurePixels() {
-        if (pixels.empty() && reload && !reload(*this)) return false;
-        return !pixels.empty();
-    }
+    // Makes sure `pixels` holds the image, reading it from the source if need be
+    // (a failure is logged); false when there are none.
+    bool ensurePixels();
     // Lets the pixels go when they can be read again.
     void releasePixels() {
         if (reload) std::vector<uint8_t>().swap(pixels);
