@@ -5,6 +5,7 @@
 #include "screens/collect.h"
 #include "screens/gift.h"
 #include "screens/loading.h"
+#include "screens/menu.h"
 #include "screens/sign.h"
 #include "screens/sign_lingqu.h"
 #include "screens/start_.h"
@@ -18,6 +19,7 @@
 void registerScreenClasses() {
     // Pages.
     Refl::add<Loading>();
+    Refl::add<Menu>();
     Refl::add<Start_>();
     // Popups.
     Refl::add<Alert>();

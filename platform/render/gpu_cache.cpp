@@ -54,20 +54,22 @@ void GpuCache::upload(const Texture& t, GLuint handle) {
 }
 
 GLuint GpuCache::texture(const std::shared_ptr<Texture>& t) {
-    // A texture with too few pixels for its size is drawn white rather than read past its end.
-    if (!t || t.get()->width <= 0 || t->height <= 0 ||
-        t->pixels.size() < static_cast<size_t>(t->width) * static_cast<size_t>(t->height) * 4)
-        return white_;
+    if (!t || t->width <= 0 || t->height <= 0) return white_;
     auto it = textures_.find(t->gpuHandle);
-    if (it == textures_.end() || it->second.source.lock() != t) {
+    const bool fresh = it == textures_.end() || it->second.source.lock() != t;
+    if (!fresh && t->gpuVersion == t->version) return it->second.handle;
+    // A texture with too few pixels for its size is drawn white rather than read past its end.
+    if (!t->ensurePixels() || t->pixels.size() < static_cast<size_t>(t->width) * static_cast<size_t>(t->height) * 4)
+        return white_;
+    if (fresh) {
         t->gpuHandle = nextId();
         TextureEntry e{t, 0};
         glGenTextures(1, &e.handle);
         it = textures_.emplace(t->gpuHandle, e).first;
-        upload(*t, e.handle);
-    } else if (t->gpuVersion != t->version) {
-        upload(*t, it->second.handle);
     }
+    upload(*t, it->second.handle);
+    // The GPU holds the image now; a texture read from a file lets its copy go.
+    t->releasePixels();
     return it->second.handle;
 }
 

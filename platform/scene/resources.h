@@ -3,6 +3,7 @@
 // They are plain data; the renderer uploads them to the GPU lazily and re-uploads
 // when `version` changes.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,6 +25,22 @@ struct Texture {
     uint32_t version = 1;         // bump after changing the pixels
     mutable uint32_t gpuHandle = 0;
     mutable uint32_t gpuVersion = 0;
+    // Where the pixels can be read again (an image file): a texture with a
+    // source is filled only when something needs its pixels (the renderer
+    // uploading it) and may let them go once the GPU holds them. Without a
+    // source, `pixels` is the only copy.
+    std::function<bool(Texture&)> reload;
+
+    // Makes sure `pixels` holds the image, reading it from the source if need be;
+    // false when there are none.
+    bool ensurePixels() {
+        if (pixels.empty() && reload && !reload(*this)) return false;
+        return !pixels.empty();
+    }
+    // Lets the pixels go when they can be read again.
+    void releasePixels() {
+        if (reload) std::vector<uint8_t>().swap(pixels);
+    }
 };
 
 // The UI system's plain white texture (a graphic without a texture of its own).

@@ -8,9 +8,11 @@
 
 #include "platform/core/clock.h"
 #include "platform/store/prefs.h"
+#include "screens/menu.h"
 #include "screens/sign_badge.h"
 #include "tests/game/game_fixture.h"
 #include "ui/btn.h"
+#include "ui/pages.h"
 #include "ui/popups.h"
 
 namespace collect_test {
@@ -22,8 +24,7 @@ constexpr int kOpenFrames = 32;                     // a popup's 0.5 s rise, and
 
 struct CollectTest : game_test::GameTest {
     platform::NodePtr menu;
-    std::unique_ptr<签到> badge;
-    std::unique_ptr<Btn> signButton, collectButton;
+    签到* badge = nullptr;
 
     void SetUp() override {
         generalArt = true;
@@ -47,23 +48,19 @@ struct CollectTest : game_test::GameTest {
     }
     void advanceClock(int64_t ms) { platform::Clock::advance(ms); }
 
-    // The menu: its sign-in button opens the calendar, its badge shows the dot
-    // while today's reward waits, and its collection button opens the collection.
+    // The menu, at once: its sign-in button opens the calendar, its badge shows
+    // the dot while today's reward waits, and its collection button opens the
+    // collection.
     void start() {
         GameTest::SetUp();
         if (HasFatalFailure()) return;
-        menu = Prefabs::Instantiate("Menu", container->find("pages/container"));
-        ASSERT_TRUE(menu);
-        platform::NodePtr button = menu->find("top/签到");
-        badge = std::make_unique<签到>(button);
-        signButton = std::make_unique<Btn>(button, [this] { main->popups->show("Sign", 0.5f); });
-        collectButton = std::make_unique<Btn>(menu->find("inner/武将收集"), [this] { main->popups->show("Collect", 0.5f); });
-        badge->refresh();
+        Menu* page = main->pages->show<Menu>(Dir::None, 0.f);
+        frames(1);
+        menu = page->container;
+        badge = page->签到.get();
     }
     void stop() {
-        signButton.reset();
-        collectButton.reset();
-        badge.reset();
+        badge = nullptr;
         menu = nullptr;
         GameTest::TearDown();
     }

@@ -1,0 +1,4 @@
+// Short forms of the long runs (the soak suite has the full ones).
+#include "tests/app/long_run.h"
+
+TEST(LongRun, KilledRunsRestartOnTheirLastSave) { long_run::killedRuns(3, 1); }
