@@ -1,7 +1,8 @@
 // Cost of one physics frame (1/60 s in two sub-steps) for heaps of coins:
 //   awake   — every coin moving (a heap on a plate that keeps turning),
 //   asleep  — a settled heap,
-//   pushed  — a settled heap that a pusher keeps shoving back and forth,
+//   pushed  — a heap that a pusher keeps shoving towards an open front edge (what
+//             falls off is removed),
 // each with the world's resting of bodies on (as the game runs) and off (every
 // body simulated, as a plain Bullet world does). Counters give the median and
 // 99th percentile in milliseconds and the number of bodies awake.
@@ -26,7 +27,6 @@ enum class Scenario { Awake, Asleep, Pushed };
 struct Board {
     NodePtr root, plate;
     Rigidbody* pusher = nullptr;
-    float pusherZ = -3;
     int frame = 0;
 };
 
@@ -48,7 +48,8 @@ void box(const NodePtr& parent, const char* name, Vec3 p, Vec3 size) {
     n->addComponent<BoxCollider>(size);
 }
 
-// A walled tray 6 wide and 8 deep with `count` coins dropped in layers.
+// A tray 6 wide and 8 deep, walled but for the front when pushed, with `count`
+// coins dropped in layers in front of where the pusher works.
 Board build(int count, Scenario s) {
     Scene::current().clear();
     Physics::reset();
@@ -62,19 +63,19 @@ Board build(int count, Scenario s) {
     box(b.root, "left", {-3.25f, 1, 0}, {0.5f, 3, 8});
     box(b.root, "right", {3.25f, 1, 0}, {0.5f, 3, 8});
     box(b.root, "back", {0, 1, 4.25f}, {7, 3, 0.5f});
-    box(b.root, "front", {0, 1, -4.25f}, {7, 3, 0.5f});
+    if (s != Scenario::Pushed) box(b.root, "front", {0, 1, -4.25f}, {7, 3, 0.5f});
     if (s == Scenario::Pushed) {
         auto p = Node::create("pusher", b.root);
-        p->setLocalPosition({0, 0.5f, b.pusherZ});
+        p->setLocalPosition({0, 0.5f, 3.7f});
         p->addComponent<BoxCollider>(Vec3{5.9f, 1, 1});
         b.pusher = p->addComponent<Rigidbody>();
         b.pusher->setKinematic(true);
     }
-    // Rows of 13 x 17 coins a layer, offset a little per layer.
+    // Layers of 13 x 13 coins, offset a little per layer, z from -3.8 to 1.7.
     for (int i = 0; i < count; ++i) {
-        const int layer = i / 221, k = i % 221;
+        const int layer = i / 169, k = i % 169;
         coin(b.root, {-2.7f + (k % 13) * 0.45f + (layer % 2) * 0.2f, 0.1f + layer * 0.09f,
-                      -2.2f + (k / 13) * 0.42f + (layer % 3) * 0.1f});
+                      -3.8f + (k / 13) * 0.44f + (layer % 3) * 0.1f});
     }
     return b;
 }
@@ -83,10 +84,17 @@ void advance(Board& b, Scenario s) {
     ++b.frame;
     if (s == Scenario::Awake) b.plate->setLocalEulerAngles({2.f * std::sin(b.frame * 0.05f), 0, 0});
     if (s == Scenario::Pushed) {
-        const float z = -3.1f + 1.3f * (1 - std::cos(b.frame * 3.14159265f / 240.f));  // 4 s a leg
+        // Front face between z 3.2 and 1.9, 4 s a leg.
+        const float z = 3.7f - 0.65f * (1 - std::cos(b.frame * 3.14159265f / 240.f));
         b.pusher->movePosition({0, 0.5f, z});
     }
     Physics::step(1.f / 60.f);
+    if (s == Scenario::Pushed && b.frame % 30 == 0) {
+        std::vector<NodePtr> fallen;
+        for (const NodePtr& n : b.root->children())
+            if (n->position().y < -2) fallen.push_back(n);
+        for (auto& n : fallen) n->destroy();
+    }
 }
 
 void run(benchmark::State& state, Scenario s) {
@@ -94,7 +102,7 @@ void run(benchmark::State& state, Scenario s) {
     const bool resting = state.range(1) != 0;
     Board b = build(count, s);
     if (!resting) Physics::settings().restDelay = 1e9f;
-    for (int i = 0; i < 240; ++i) advance(b, s);  // settle
+    for (int i = 0; i < 600; ++i) advance(b, s);  // settle
     std::vector<double> ms;
     double awake = 0;
     for (auto _ : state) {

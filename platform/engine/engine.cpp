@@ -14,6 +14,7 @@
 #include "platform/input/event_system.h"
 #include "platform/input/input_components.h"
 #include "platform/input/keys.h"
+#include "platform/physics/physics.h"
 #include "platform/render/renderer.h"
 #include "platform/render/window.h"
 #include "platform/res/template.h"
@@ -104,6 +105,8 @@ bool Engine::start() {
     Audio::start(options_.headless ? AudioOutput::Null : AudioOutput::System);
     registerBuiltinComponentLoaders();
     registerInputComponents();
+    // The physics world's template components and its step in the Physics phase.
+    Physics::install();
     Frame::add(FramePhase::Input, kInputStep, [this] { pollWindow(); });
     Frame::add(FramePhase::UiEvents, kUiEventsStep, [] {
         EventSystem::current().process(Scene::current());

@@ -25,18 +25,20 @@ struct PhysicsSettings {
     int solverIterations = 10;
     // Penetration deeper than this is resolved without adding velocity (split impulse).
     float splitImpulseThreshold = -0.002f;
-    // Collision margin of convex shapes (cylinders, hulls), in scene units.
-    float margin = 0.004f;
+    // Collision margin of convex shapes (cylinders, hulls), in scene units; shapes
+    // keep their size (their edges are rounded by the margin), and thin shapes get at
+    // most a quarter of their thickness. Larger margins make contact cheaper and
+    // steadier.
+    float margin = 0.02f;
     // Resting: speeds below these for restDelay seconds set a body at rest.
     float restLinearSpeed = 0.06f;
     float restAngularSpeed = 0.25f;
     float restDelay = 0.4f;
     // Waking a resting body: a moving neighbour that presses deeper than
-    // wakePenetration, slides faster than wakeSpeed, or pushes with an impulse
-    // above wakeImpulse times its own weight over a sub-step.
-    float wakePenetration = 0.004f;
+    // wakePenetration or slides along it faster than wakeSpeed. (A heap's own weight
+    // presses bodies a few millimetres into each other.)
+    float wakePenetration = 0.015f;
     float wakeSpeed = 0.15f;
-    float wakeImpulse = 4.f;
 };
 
 struct PhysicsStats {
@@ -47,6 +49,15 @@ struct PhysicsStats {
     int manifolds = 0;
     int64_t subSteps = 0;  // since the world was made
     int64_t frames = 0;
+    // Why resting bodies woke, since the world was made.
+    struct Wakes {
+        int64_t kinematic = 0;  // touched by a moving kinematic body
+        int64_t pressed = 0;    // a moving body pressed into it
+        int64_t slid = 0;       // a moving body slid along it
+        int64_t released = 0;   // a body it touched went away or was moved by code
+        int64_t code = 0;       // its velocity was changed or it was told to wake
+    } wakes;
+    int64_t rests = 0;  // times a body came to rest
 };
 
 class Physics {

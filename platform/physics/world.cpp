@@ -75,6 +75,49 @@ void World::create() {
                                                        config_.get());
     // Resting bodies keep their boxes; only moving ones are refreshed.
     world_->setForceUpdateAllAabbs(false);
+    world_->getPairCache()->setOverlapFilterCallback(&pairFilter_);
+}
+
+bool World::PairFilter::needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const {
+    if (!(a->m_collisionFilterGroup & b->m_collisionFilterMask) || !(b->m_collisionFilterGroup & a->m_collisionFilterMask))
+        return false;
+    const Record* ra = recordOfObject(static_cast<const btCollisionObject*>(a->m_clientObject));
+    const Record* rb = recordOfObject(static_cast<const btCollisionObject*>(b->m_clientObject));
+    return !ra || !rb || ra->active() || rb->active();
+}
+
+void World::purgeIdlePairs() {
+    purgePairs_ = false;
+    btOverlappingPairCache* cache = world_->getPairCache();
+    std::vector<std::pair<btBroadphaseProxy*, btBroadphaseProxy*>> idle;
+    const btBroadphasePairArray& pairs = cache->getOverlappingPairArray();
+    for (int i = 0; i < pairs.size(); ++i)
+        if (!pairFilter_.needBroadphaseCollision(pairs[i].m_pProxy0, pairs[i].m_pProxy1))
+            idle.emplace_back(pairs[i].m_pProxy0, pairs[i].m_pProxy1);
+    for (auto& [a, b] : idle) cache->removeOverlappingPair(a, b, dispatcher_.get());
+}
+
+// Woken bodies re-enter the broadphase, which pairs them anew with everything they
+// overlap (their pairs with resting and static bodies were dropped).
+void World::repairPairs() {
+    for (auto& rp : records_) {
+        Record& r = *rp;
+        if (!r.repair) continue;
+        r.repair = false;
+        if (!r.inWorld) continue;
+        btRigidBody& b = *r.body;
+        const btVector3 v = b.getLinearVelocity(), w = b.getAngularVelocity();
+        world_->removeRigidBody(&b);
+        world_->addRigidBody(&b, int(1u << r.layer), int(matrix[r.layer]));
+        if (r.isKinematic()) {
+            b.forceActivationState(DISABLE_DEACTIVATION);
+            continue;
+        }
+        b.setGravity(r.rb && r.rb->useGravity() ? world_->getGravity() : btVector3(0, 0, 0));
+        b.setLinearVelocity(v);
+        b.setAngularVelocity(w);
+        b.forceActivationState(ACTIVE_TAG);
+    }
 }
 
 void World::destroyAll() {
@@ -111,6 +154,8 @@ void World::reset() {
     ++matrixVersion;
     accumulator_ = 0;
     subSteps_ = frames_ = 0;
+    wakes_ = {};
+    rests_ = 0;
     nextId_ = 1;
     create();
     pendingBodies_ = std::move(bodies);
@@ -291,7 +336,7 @@ std::shared_ptr<btCollisionShape> World::primitive(const Collider& c, Vec3 s) {
             const btVector3 half = bt(Vec3::scale(b.size, s) * 0.5f);
             auto box = std::make_shared<btBoxShape>(half);
             // Box margins lie inside the box; keep them small against thin boxes.
-            box->setMargin(std::min<btScalar>(0.04f, half[half.minAxis()] * 0.25f));
+            box->setMargin(std::min<btScalar>(0.04f, half[half.minAxis()] * 0.5f));
             shape = box;
             break;
         }
@@ -321,7 +366,7 @@ std::shared_ptr<btCollisionShape> World::primitive(const Collider& c, Vec3 s) {
             if (a == 0) cyl = std::make_shared<btCylinderShapeX>(half);
             else if (a == 1) cyl = std::make_shared<btCylinderShape>(half);
             else cyl = std::make_shared<btCylinderShapeZ>(half);
-            cyl->setMargin(std::min<btScalar>(margin, half[half.minAxis()] * 0.5f));
+            cyl->setMargin(std::min<btScalar>(margin, half[half.minAxis()] * 0.5f));  // a quarter of the thickness
             shape = cyl;
             break;
         }
@@ -337,11 +382,12 @@ std::shared_ptr<btCollisionShape> World::primitive(const Collider& c, Vec3 s) {
             // Shrink the hull by the margin so that hull plus margin keeps the given size.
             btConvexHullComputer hc;
             const int n = int(b.points.size());
-            if (n >= 4) hc.compute(coords.data(), 3 * sizeof(btScalar), n, margin, 0.5f);
+            btScalar shrunk = 0;
+            if (n >= 4) shrunk = hc.compute(coords.data(), 3 * sizeof(btScalar), n, margin, 0.25f);
             auto hull = std::make_shared<btConvexHullShape>();
-            if (hc.vertices.size() >= 4) {
+            if (hc.vertices.size() >= 4 && shrunk >= 0) {
                 for (int i = 0; i < hc.vertices.size(); ++i) hull->addPoint(hc.vertices[i], false);
-                hull->setMargin(margin);
+                hull->setMargin(shrunk);
             } else {
                 for (int i = 0; i + 2 < int(coords.size()); i += 3)
                     hull->addPoint(btVector3(coords[i], coords[i + 1], coords[i + 2]), false);
@@ -499,10 +545,13 @@ void World::freeze(Record& r) {
     b.forceActivationState(ISLAND_SLEEPING);
     r.resting = true;
     r.restTime = 0;
+    ++rests_;
+    purgePairs_ = true;
 }
 
-void World::wake(Record& r) {
+void World::wake(Record& r, int64_t* reason) {
     if (!r.resting) return;
+    if (reason) ++*reason;
     btRigidBody& b = *r.body;
     b.setMassProps(r.mass, r.inertia);
     b.updateInertiaTensor();
@@ -511,16 +560,28 @@ void World::wake(Record& r) {
     b.setDeactivationTime(0);
     r.resting = false;
     r.restTime = 0;
+    r.repair = true;
 }
 
 void World::wakeTouching(const btCollisionObject* o) {
-    const int n = dispatcher_->getNumManifolds();
-    for (int i = 0; i < n; ++i) {
-        btPersistentManifold* m = dispatcher_->getManifoldByIndexInternal(i);
-        const btCollisionObject* other = m->getBody0() == o ? m->getBody1() : m->getBody1() == o ? m->getBody0() : nullptr;
-        if (!other || m->getNumContacts() == 0) continue;
-        if (Record* r = recordOfObject(other); r && r->resting) wake(*r);
-    }
+    // Resting neighbours have no pairs with a body that cannot move: ask the
+    // broadphase what lies around it.
+    struct Around : btBroadphaseAabbCallback {
+        World* w;
+        const btCollisionObject* self;
+        bool process(const btBroadphaseProxy* p) override {
+            const auto* other = static_cast<const btCollisionObject*>(p->m_clientObject);
+            if (other != self)
+                if (Record* r = recordOfObject(other); r && r->resting) w->wake(*r, &w->wakes_.released);
+            return true;
+        }
+    } around;
+    around.w = this;
+    around.self = o;
+    btVector3 lo, hi;
+    o->getCollisionShape()->getAabb(o->getWorldTransform(), lo, hi);
+    const btVector3 pad(0.02f, 0.02f, 0.02f);
+    broadphase_->aabbTest(lo - pad, hi + pad, around);
 }
 
 // ---------------------------------------------------------------- stepping
@@ -543,11 +604,14 @@ void World::adoptTouches(Record& r) {
 
 void World::teleport(Record& r, const btTransform& t) {
     btRigidBody& b = *r.body;
-    wake(r);
+    wake(r, &wakes_.code);
     if (r.inWorld) wakeTouching(&b);
     b.setWorldTransform(t);
     b.setInterpolationWorldTransform(t);
-    if (r.inWorld) world_->updateSingleAabb(&b);
+    if (r.inWorld) {
+        world_->updateSingleAabb(&b);
+        wakeTouching(&b);
+    }
 }
 
 void World::refresh(Record& r) {
@@ -606,7 +670,7 @@ void World::refresh(Record& r) {
             r.lastParent = n->parentRaw();
         }
         Rigidbody::Pending& p = r.rb->pending();
-        if (p.hasVelocity || p.hasAngularVelocity || p.hasDv || p.hasDw || p.wake) wake(r);
+        if (p.hasVelocity || p.hasAngularVelocity || p.hasDv || p.hasDw || p.wake) wake(r, &wakes_.code);
         if (p.hasVelocity) b.setLinearVelocity(bt(p.velocity));
         if (p.hasAngularVelocity) b.setAngularVelocity(bt(p.angularVelocity));
         if (p.hasDv) b.setLinearVelocity(b.getLinearVelocity() + bt(p.dv));
@@ -641,11 +705,16 @@ void World::refresh(Record& r) {
                 r.kinFrom = b.getWorldTransform();
                 r.kinTo = to;
                 r.kinMoving = true;
+                // Standing still it had dropped its pairs with resting bodies.
+                if (!r.active()) r.repair = true;
+                r.stillFrames = 0;
             } else {
                 teleport(r, to);
             }
             r.lastWorldPos = pos;
             r.lastWorldRot = rot;
+        } else if (r.isKinematic() && r.stillFrames < 2 && ++r.stillFrames == 2) {
+            purgePairs_ = true;
         }
     }
 }
@@ -666,6 +735,7 @@ void World::step(float dt) {
     const int n = int(std::floor(accumulator_ / h + 1e-4));
     accumulator_ = std::max(0.0, accumulator_ - n * h);
     for (int k = 1; k <= n; ++k) subStep(k, n);
+    if (purgePairs_) purgeIdlePairs();
     if (n > 0) writeBack();
     else {
         // No time passed: kinematic targets wait for the next frame that has some.
@@ -689,6 +759,7 @@ void World::step(float dt) {
 }
 
 void World::subStep(int k, int n) {
+    repairPairs();
     const float t = float(k) / float(n);
     for (auto& rp : records_) {
         Record& r = *rp;
@@ -710,8 +781,6 @@ void World::subStep(int k, int n) {
 // which bodies are carried by moving kinematic ones.
 void World::scanManifolds() {
     touchNow_.clear();
-    const float h = settings.subStep;
-    const float g = length(settings.gravity) > 0 ? length(settings.gravity) : 9.81f;
     const int count = dispatcher_->getNumManifolds();
     for (int i = 0; i < count; ++i) {
         btPersistentManifold* m = dispatcher_->getManifoldByIndexInternal(i);
@@ -720,6 +789,9 @@ void World::scanManifolds() {
         Record* ra = recordOfObject(m->getBody0());
         Record* rb = recordOfObject(m->getBody1());
         if (!ra || !rb) continue;
+        // Two bodies that both rest or never move can wake nothing, and nobody listens.
+        if (!m->getBody0()->isActive() && !m->getBody1()->isActive() && !ra->hasListeners && !rb->hasListeners)
+            continue;
         if (!touching(*m)) continue;
         if (ra->hasListeners || rb->hasListeners) {
             const auto pr = std::make_pair(std::min(ra->id, rb->id), std::max(ra->id, rb->id));
@@ -736,24 +808,23 @@ void World::scanManifolds() {
             if (o.isKinematic()) {
                 const btRigidBody& ob = *o.body;
                 if (ob.getLinearVelocity().length2() > 1e-8f || ob.getAngularVelocity().length2() > 1e-8f) {
-                    if (x.resting) wake(x);
+                    if (x.resting) wake(x, &wakes_.kinematic);
                     x.carried = true;
                 }
                 return;
             }
             if (!x.resting || !o.isDynamic() || o.resting) return;
             const btRigidBody& ob = *o.body;
-            const float weightImpulse = settings.wakeImpulse * o.mass * g * h;
             for (int j = 0; j < np; ++j) {
                 const btManifoldPoint& pt = m->getContactPoint(j);
-                if (pt.getDistance() < -settings.wakePenetration || pt.getAppliedImpulse() > weightImpulse) {
-                    wake(x);
+                if (pt.getDistance() < -settings.wakePenetration) {
+                    wake(x, &wakes_.pressed);
                     return;
                 }
                 const btVector3 p = xIsA ? pt.getPositionWorldOnB() : pt.getPositionWorldOnA();
                 const btVector3 vo = ob.getVelocityInLocalPoint(p - ob.getCenterOfMassPosition());
                 if (vo.length2() > settings.wakeSpeed * settings.wakeSpeed) {
-                    wake(x);
+                    wake(x, &wakes_.slid);
                     return;
                 }
             }
@@ -869,6 +940,8 @@ PhysicsStats World::stats() const {
     s.manifolds = dispatcher_ ? dispatcher_->getNumManifolds() : 0;
     s.subSteps = subSteps_;
     s.frames = frames_;
+    s.wakes = wakes_;
+    s.rests = rests_;
     return s;
 }
 

@@ -68,6 +68,13 @@ struct Record {
     float restTime = 0;
     bool carried = false;  // touched by a moving kinematic body this sub-step
     bool awakeThisFrame = false;
+    bool repair = false;   // woke: its pairs with bodies that cannot move must be found again
+
+    int stillFrames = 0;   // kinematic: frames since it last moved
+
+    // Can take part in a collision: a moving or movable body, or one that listens.
+    // A kinematic body that has stood still for a while is as good as static.
+    bool active() const { return (isKinematic() && stillFrames < 2) || (isDynamic() && !resting) || hasListeners; }
 
     bool isDynamic() const { return rb && !rb->isKinematic(); }
     bool isKinematic() const { return rb && rb->isKinematic(); }
@@ -122,7 +129,7 @@ private:
     void scanManifolds();
     void settleBodies();
     void freeze(Record& r);
-    void wake(Record& r);
+    void wake(Record& r, int64_t* reason = nullptr);
     void wakeTouching(const btCollisionObject* o);
 
     void writeBack();
@@ -133,6 +140,14 @@ private:
     std::unique_ptr<btBroadphaseInterface> broadphase_;
     std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
     std::unique_ptr<BulletWorld> world_;
+    // Keeps no pairs between bodies that cannot move (resting, static) and do not
+    // listen: a heap at rest then costs Bullet nothing per pair.
+    struct PairFilter : btOverlapFilterCallback {
+        bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override;
+    } pairFilter_;
+    bool purgePairs_ = false;
+    void purgeIdlePairs();
+    void repairPairs();
 
     std::vector<std::unique_ptr<Record>> records_;  // creation order: the simulation's order
     std::unordered_map<const Node*, Record*> byNode_;  // lookup only, never walked
@@ -140,6 +155,8 @@ private:
     std::vector<std::weak_ptr<Component>> pendingBodies_, pendingColliders_;
     std::unordered_map<std::string, std::weak_ptr<btCollisionShape>> shapeCache_;
 
+    PhysicsStats::Wakes wakes_;
+    int64_t rests_ = 0;
     double accumulator_ = 0;
     int64_t subSteps_ = 0, frames_ = 0;
 
