@@ -55,7 +55,6 @@ bool GameSession::start() {
         return false;
     }
     Txt::registerLoader();
-    platform::Physics::install();
     RunStats::reset();
     // The scene names its sprites by group ("ui/金币").
     for (const auto& g : Atlas::groups()) platform::Assets::setSpriteGroup(g.name, g.folder);

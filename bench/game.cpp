@@ -39,8 +39,10 @@ nlohmann::json runGame(const std::string& args) {
     size_t n;
     while (p && (n = std::fread(buf.data(), 1, buf.size(), p)) > 0) out.append(buf.data(), n);
     if (p) ::pclose(p);
-    const size_t line = out.rfind('{');
-    return line == std::string::npos ? nlohmann::json() : nlohmann::json::parse(out.substr(line), nullptr, false);
+    // The stats are the last line, one JSON object.
+    const size_t line = out.rfind("\n{");
+    const std::string text = line == std::string::npos ? out : out.substr(line + 1);
+    return nlohmann::json::parse(text, nullptr, false);
 }
 
 void firstMenuFrame(benchmark::State& state, bool windowed) {
