@@ -90,7 +90,9 @@ public:
     // The built-in layout of a new board, in the save record's `_items` form.
     static Dict<std::string, std::vector<int32_t>> startingLayout();
     // One saved value: v × 10000 in single precision, rounded half to even.
-    static int32_t savedValue(float v);
+    static int32_t savedValue(float v) { return roundSaved(v * 10000.f); }
+    // A product widened to double and rounded to the nearest integer, ties to even.
+    static int32_t roundSaved(float product);
 
     // ---- roles
     void addRole(const std::shared_ptr<_Role>& _role);
