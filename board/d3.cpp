@@ -41,6 +41,15 @@ NodePtr required(const NodePtr& parent, const std::string& path) {
     return n;
 }
 
+}  // namespace
+
+bool D3::isLoose(const platform::Node& n) {
+    const auto* rb = n.getComponent<Rigidbody>();
+    return rb && !rb->isKinematic();
+}
+
+namespace {
+
 Rigidbody* bodyOf(const NodePtr& n) {
     auto* rb = n->getComponent<Rigidbody>();
     if (!rb) throw std::runtime_error("the board's node has no Rigidbody: " + n->path());
@@ -56,9 +65,12 @@ D3::D3(const NodePtr& _container) {
     const NodePtr colliders = required(container, "碰撞体们");
     // Fresh coins fly through what lies on the board; everything else meets.
     platform::Physics::setLayerCollision(Const::layer_Role, Const::layer_Default, false);
+    platform::Physics::setLayerCollision(layer_RoleBody, layer_Board, false);
     // 2. Whatever starts touching the back wall leaves the launch layer.
     auto* wallHandler = required(container, "照壁")->addComponent<CollisionHandler>();
-    wallHandler->onCollision = [](const NodePtr& other) { other->setLayer(Const::layer_Default); };
+    wallHandler->onCollision = [](const NodePtr& other) {
+        if (isLoose(*other)) other->setLayer(Const::layer_Default);
+    };
     // 3. The wall, the base plate and the turntable.
     墙 = required(container, "墙");
     底板 = required(container, "底板");

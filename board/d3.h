@@ -30,11 +30,13 @@ class Rigidbody;
 
 class D3 {
 public:
-    // Physics layers: prize items and coins at rest, and the board's own parts
-    // (deck, walls, turntable, blocks, roles), which collide with everything.
-    // A freshly fired coin (Const::layer_Role) passes through the items until it
-    // touches the back wall or a role.
+    // Physics layers. Items lie on Const::layer_Default; a freshly fired coin
+    // (Const::layer_Role) passes through them until it touches the back wall or
+    // a role. The board's own parts (deck, walls, turntable, blocks) meet
+    // everything; the roles' bodies meet the items and the fresh coins only, so
+    // that the parts they stand on never count as touching them.
     static constexpr int32_t layer_Board = 1;
+    static constexpr int32_t layer_RoleBody = 2;
 
     explicit D3(const platform::NodePtr& _container);
     ~D3();
@@ -88,7 +90,9 @@ public:
     // The built-in layout of a new board, in the save record's `_items` form.
     static Dict<std::string, std::vector<int32_t>> startingLayout();
     // One saved value: v × 10000 in single precision, rounded half to even.
-    static int32_t savedValue(float v);
+    static int32_t savedValue(float v) { return roundSaved(v * 10000.f); }
+    // A product widened to double and rounded to the nearest integer, ties to even.
+    static int32_t roundSaved(float product);
 
     // ---- roles
     void addRole(const std::shared_ptr<_Role>& _role);
@@ -105,6 +109,10 @@ public:
     void nextItemGo();
     // Presents one collected prize; it ends by calling nextItemGo.
     std::function<void(const platform::NodePtr&)> presenter;
+
+    // Whether a touching body is something lying on the board (a dynamic body),
+    // not one of the board's own parts.
+    static bool isLoose(const platform::Node& n);
 
     // Holds the turntable, the sliding blocks and the launcher still where they
     // are, or sets them going again: the layout tool and tests settle a heap on

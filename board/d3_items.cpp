@@ -91,8 +91,7 @@ Vec3 D3::获取随机范围位置(const std::string& name) {
     return {b[0] + a, b[1] + c, b[2] + d};
 }
 
-int32_t D3::savedValue(float v) {
-    const float product = v * 10000.f;
+int32_t D3::roundSaved(float product) {
     // The default rounding mode rounds to nearest with ties to even. A value far
     // off the board (or not a number) is clamped to what the record can hold.
     const double r = std::nearbyint(static_cast<double>(product));

@@ -44,6 +44,7 @@ Role::Role(NodePtr _container, std::shared_ptr<_Role> _role) : container(std::mo
     if (!body_) throw std::runtime_error("the role has no body template: " + __role->name);
     auto* handler = body_->addComponent<CollisionHandler>();
     handler->onCollision = [this](const NodePtr& other) {
+        if (!D3::isLoose(*other)) return;
         other->setLayer(Const::layer_Default);
         // Touches reported in the frame of the death find the role dead already.
         if (!dead()) hurt(Const::game ? Const::game->伤害 : 0);

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "board/role.h"
 #include "data/datas_manager.h"
 #include "data/user_storage.h"
+#include "platform/physics/collider.h"
 #include "platform/physics/physics.h"
 #include "platform/physics/rigidbody.h"
 #include "tests/game/game_fixture.h"
@@ -50,13 +52,13 @@ struct BoardTest : game_test::GameTest {
     size_t itemCount(const std::string& kind = {}) const {
         size_t n = 0;
         for (const auto& rb : *d3()->items)
-            if (rb->node() && (kind.empty() || rb->node()->name() == kind)) ++n;
+            if (alive(rb->node()) && (kind.empty() || rb->node()->name() == kind)) ++n;
         return n;
     }
     std::vector<NodePtr> itemNodes(const std::string& kind = {}) const {
         std::vector<NodePtr> out;
         for (const auto& rb : *d3()->items)
-            if (rb->node() && (kind.empty() || rb->node()->name() == kind)) out.push_back(rb->node()->ptr());
+            if (alive(rb->node()) && (kind.empty() || rb->node()->name() == kind)) out.push_back(rb->node()->ptr());
         return out;
     }
     // A finger on the play area from the next frame on, lifted `frameCount` frames later.
