@@ -5,6 +5,7 @@
 
 #include "app/const.h"
 #include "app/screen_classes.h"
+#include "board/d3.h"
 #include "board/moneys.h"
 #include "data/datas_manager.h"
 #include "data/user_storage.h"
@@ -113,6 +114,9 @@ void Main::start() {
     moneys = std::make_unique<Moneys>(required(container, "moneysContainer1"), required(container, "moneysContainer2"));
     popups->moneys = moneys.get();
     moneys->set();
+    // 17. The 3D board on the scene root "d3" (it needs the game page).
+    d3 = std::make_unique<D3>(requiredRoot("d3"));
+    Const::d3 = d3.get();
     // 18. The loading page, at once; the menu follows when loading has finished.
     pages->show<Loading>(Dir::None, 0.f)->onComplete = [this] { afterLoading(); };
     ready_ = true;

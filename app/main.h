@@ -21,6 +21,7 @@ class Toast;
 class Gongshis;
 class UserStorage;
 class Txt;
+class D3;
 
 class Main : public platform::Behaviour {
 public:
@@ -45,6 +46,7 @@ public:
     std::unique_ptr<Pages> pages;
     std::unique_ptr<Popups> popups;
     std::unique_ptr<Moneys> moneys;
+    std::unique_ptr<D3> d3;
 
     void start() override;
     void update() override;

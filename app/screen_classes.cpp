@@ -1,5 +1,6 @@
 #include "app/screen_classes.h"
 
+#include "board/game.h"
 #include "data/refl.h"
 #include "screens/choujiang_lingqu.h"
 #include "screens/collect.h"
@@ -18,6 +19,7 @@
 // while closed.
 void registerScreenClasses() {
     // Pages.
+    Refl::add<Game>();
     Refl::add<Loading>();
     Refl::add<Menu>();
     Refl::add<Start_>();
