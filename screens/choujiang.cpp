@@ -5,6 +5,8 @@
 
 #include "app/const.h"
 #include "app/main.h"
+#include "app/run_stats.h"
+#include "board/moneys.h"
 #include "board/game.h"
 #include "board/gem_bar.h"
 #include "data/datas_manager.h"
@@ -69,6 +71,18 @@ void Choujiang::spinEnd() {
 }
 
 int32_t Choujiang::prize() const { return chests[1]->num; }
+
+void Choujiang::payUnfinished() {
+    Popups& popups = *Const::main->popups;
+    auto* lingqu = popups.getPopup<ChoujiangLingqu>();
+    auto* lottery = popups.getPopup<Choujiang>();
+    int32_t points = 0;
+    if (popups.isOpen(lingqu)) points = lingqu->chest->num;
+    else if (popups.isOpen(lottery)) points = lottery->prize();
+    if (points <= 0) return;
+    Const::main->moneys->addMoney("积分", points);
+    ++RunStats::lotteries;
+}
 
 void Choujiang::_hideComplete() {
     Popup::_hideComplete();

@@ -34,6 +34,10 @@ public:
 
     // The chest that stands in the window: position 1 of the reel.
     int32_t prize() const;
+    // The program is about to exit with the lottery still open: the prize is
+    // paid at once (the chest shown by the prize popup, or, while the reel still
+    // turns, the one in the window), so that the gems it cost are not lost.
+    static void payUnfinished();
 
 private:
     void spinStep();
