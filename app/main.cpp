@@ -6,6 +6,7 @@
 #include "app/const.h"
 #include "app/screen_classes.h"
 #include "board/d3.h"
+#include "board/game.h"
 #include "board/moneys.h"
 #include "data/datas_manager.h"
 #include "data/user_storage.h"
@@ -18,6 +19,7 @@
 #include "runtime/registries.h"
 #include "runtime/screen_size.h"
 #include "runtime/tweens.h"
+#include "screens/choujiang.h"
 #include "screens/loading.h"
 #include "screens/menu.h"
 #include "sdk/nubo_mirra_sdk_behavior.h"
@@ -124,7 +126,11 @@ void Main::start() {
 
 void Main::prepareExit() {
     if (!ready_) return;
-    // Coins and points still flying to the bar are the player's.
+    // A running game is paused, which saves the board's layout.
+    if (Const::game && Const::game->running()) Const::game->pause();
+    // A lottery not yet collected, and coins and points still flying to the bar,
+    // are the player's.
+    Choujiang::payUnfinished();
     moneys->landAll();
     userStorage_->flush();
 }

@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "app/const.h"
+#include "app/run_stats.h"
 #include "app/main.h"
 #include "board/collision_handler.h"
 #include "board/game.h"
@@ -193,6 +194,7 @@ void D3::step() {
 
 void D3::fire() {
     Const::userStorage->addItem("金币", -1);
+    ++RunStats::coinsFired;
     Const::main->moneys->set();
     fireDelayTime = kFireInterval;
     const Vec3 pos = 发射器->localPosition() + Vec3{0, 0.3f, 0.2f};
@@ -225,10 +227,12 @@ void D3::collectFallen() {
             rb->destroy();
             if (n->name() == "金币") {
                 Const::main->moneys->addMoney("金币", 1, Const::game->加钱点下, nullptr);
+                ++RunStats::coinsCollected;
                 n->destroy();
                 if (onCoinCollected) onCoinCollected();
             } else {
                 n->setLocalPosition({0, -2, -7});
+                RunStats::prize(n->name());
                 获得道具排队(n);
                 saveItems();
             }
@@ -267,6 +271,7 @@ void D3::replaceDeadRoles() {
 
 void D3::掀底板() {
     正在掀底板 = true;
+    ++RunStats::drumsStruck;
     Tweens& tw = *Const::game->tweens;
     tw.to(
         底板, 1.f, "shortRotationX", -10.f,

@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "app/const.h"
+#include "app/run_stats.h"
 #include "board/collision_handler.h"
 #include "board/d3.h"
 #include "board/face_camera.h"
@@ -104,6 +105,7 @@ void Role::hurt(int32_t d) {
     }
     // 6. Death: no bar, no body to touch, a shower of coins.
     __role->blood = 0;
+    ++RunStats::rolesKilled;
     blood->setActive(false);
     animator->play("Die");
     if (collider) collider->destroy();

@@ -2,6 +2,7 @@
 
 #include "app/const.h"
 #include "app/main.h"
+#include "app/run_stats.h"
 #include "board/moneys.h"
 #include "runtime/eases.h"
 #include "runtime/sounds.h"
@@ -46,6 +47,7 @@ void ChoujiangLingqu::lingqu() {
     // finds it off the stack.
     if (!popups || !popups->isOpen(this)) return;
     Const::main->moneys->addMoney("积分", chest->num, chest->container);
+    ++RunStats::lotteries;
     hide();
     popups->hide("Choujiang", Popups::kHideDuration);
 }
