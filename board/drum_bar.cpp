@@ -25,7 +25,9 @@ DrumBar::~DrumBar() = default;
 
 void DrumBar::add() {
     if (Const::d3 && Const::d3->正在掀底板) return;
-    Const::userStorage->drum += kPerCoin;
+    // A full drum stays full: the coins after the twentieth are not stored up.
+    float& value = Const::userStorage->drum;
+    value = value >= 1 ? 1.f : value + kPerCoin;
     Const::userStorage->setDirty();
     refresh();
 }
