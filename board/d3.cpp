@@ -7,6 +7,7 @@
 #include "app/run_stats.h"
 #include "app/main.h"
 #include "board/collision_handler.h"
+#include "board/drum_bar.h"
 #include "board/game.h"
 #include "board/moneys.h"
 #include "board/role.h"
@@ -20,6 +21,7 @@
 #include "runtime/enter_frames.h"
 #include "runtime/prefabs.h"
 #include "runtime/tweens.h"
+#include "ui/btn.h"
 #include "ui/pointer_handler.h"
 #include "ui/popup.h"
 #include "ui/popups.h"
@@ -178,9 +180,7 @@ void D3::step() {
     if (fireing) {
         发射器金币->setActive(false);
         if (Const::userStorage->getItem("金币") < 1) {
-            Const::game->pause();
-            Popup* gift = Const::main->popups->show("Gift", 0.5f);
-            if (gift) gift->onHide = [] { Const::game->resume(); };
+            if (Popup* gift = Const::game->pauseFor("Gift")) gift->onHide = [] { Const::game->resume(); };
         } else if (--fireDelayTime <= 0) {
             fire();
         }
@@ -229,7 +229,7 @@ void D3::collectFallen() {
                 Const::main->moneys->addMoney("金币", 1, Const::game->加钱点下, nullptr);
                 ++RunStats::coinsCollected;
                 n->destroy();
-                if (onCoinCollected) onCoinCollected();
+                Const::game->drumBar->add();
             } else {
                 n->setLocalPosition({0, -2, -7});
                 RunStats::prize(n->name());
@@ -280,7 +280,10 @@ void D3::掀底板() {
                 底板, 4.f, "shortRotationX", 0.f,
                 [this] {
                     正在掀底板 = false;
-                    if (on掀底板结束) on掀底板结束();
+                    // The drum re-arms; the refresh disarms it again while it is not full.
+                    DrumBar& drum = *Const::game->drumBar;
+                    drum.drum->enabled = true;
+                    drum.refresh();
                 },
                 nullptr, {}, 2.f);
         },
@@ -294,27 +297,4 @@ void D3::升起墙() {
     tw.to(墙, 2.f, "y", 0.f, [this] {
         Const::game->tweens->to(墙, 2.f, "y", -0.84f, [this] { 墙->setActive(false); }, nullptr, {}, 30.f);
     });
-}
-
-// ---------------------------------------------------------------- collected prizes
-
-void D3::获得道具排队(const NodePtr& itemGo) {
-    itemGos.push_back(itemGo);
-    if (itemGos.size() == 1) showGo(itemGo);
-}
-
-void D3::showGo(const NodePtr& itemGo) {
-    if (presenter) {
-        presenter(itemGo);
-        return;
-    }
-    // Nothing presents prizes: the prize leaves at once and the queue moves on.
-    itemGo->destroy();
-    nextItemGo();
-}
-
-void D3::nextItemGo() {
-    if (itemGos.empty()) return;
-    itemGos.erase(itemGos.begin());
-    if (!itemGos.empty()) showGo(itemGos.front());
 }

@@ -73,10 +73,6 @@ public:
     // ---- the drum tilts the base plate; a 如意 raises the wall for 30 s
     void 掀底板();
     void 升起墙();
-    // Runs when a flip of the base plate has ended (the drum bar re-arms).
-    std::function<void()> on掀底板结束;
-    // Runs for every coin collected over the front edge (the drum fills).
-    std::function<void()> onCoinCollected;
 
     // ---- items
     std::shared_ptr<platform::Rigidbody> addItem(const std::string& name, platform::Vec3 pos, platform::Vec3 rota,
@@ -103,12 +99,14 @@ public:
     // The first line-up of an empty save: six distinct roles at full blood.
     void firstLineUp();
 
-    // ---- collected prizes
+    // ---- collected prizes (d3_presentation.cpp): one at a time, each rises in
+    // front of the player, plays the show of its kind and gives its reward
     void 获得道具排队(const platform::NodePtr& itemGo);
+    // The rise of the head of the queue; its kind's show follows.
     void showGo(const platform::NodePtr& itemGo);
     void nextItemGo();
-    // Presents one collected prize; it ends by calling nextItemGo.
-    std::function<void(const platform::NodePtr&)> presenter;
+    // The gem-bar slot the last collected gem flies to.
+    platform::NodePtr currGem;
 
     // Whether a touching body is something lying on the board (a dynamic body),
     // not one of the board's own parts.
@@ -121,6 +119,9 @@ public:
     bool movingPartsHeld() const { return held_; }
 
 private:
+    void showKind(const platform::NodePtr& itemGo);
+    void showChest(const platform::NodePtr& itemGo, int32_t points);
+    void showGem(const platform::NodePtr& itemGo);
     void buildTurntable(const platform::NodePtr& colliders);
     void fire();
     void collectFallen();

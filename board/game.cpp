@@ -6,6 +6,8 @@
 #include "app/const.h"
 #include "app/main.h"
 #include "board/d3.h"
+#include "board/drum_bar.h"
+#include "board/gem_bar.h"
 #include "data/user_storage.h"
 #include "formula/gongshis.h"
 #include "platform/core/frame.h"
@@ -13,6 +15,8 @@
 #include "runtime/delays.h"
 #include "runtime/enter_frames.h"
 #include "runtime/tweens.h"
+#include "ui/btn.h"
+#include "ui/popups.h"
 #include "ui/ui_nodes.h"
 
 Game::Game() = default;
@@ -28,6 +32,11 @@ void Game::_init() {
     delays = std::make_unique<Delays>();
     enterFrames = std::make_unique<EnterFrames>();
     tweens = std::make_unique<Tweens>();
+    top = ui_nodes::required(container, "top");
+    pauseButton_ = std::make_unique<Btn>(ui_nodes::required(top, "暂停"), [this] { pauseFor("Pause"); });
+    gemBar = std::make_unique<GemBar>(ui_nodes::required(top, "gemBar"));
+    drumBar = std::make_unique<DrumBar>(ui_nodes::required(top, "drumBar"));
+    rulesButton_ = std::make_unique<Btn>(ui_nodes::required(top, "道具规则"), [this] { pauseFor("ItemInfos"); });
     加钱点下 = ui_nodes::required(container, "加钱点下");
     加钱点中 = ui_nodes::required(container, "加钱点中");
 }
@@ -61,6 +70,8 @@ void Game::_show() {
         if (!us->_roles) d3->firstLineUp();
         d3->restoreRoles();
     }
+    gemBar->refresh();
+    drumBar->refresh();
 }
 
 void Game::_hideComplete() {
@@ -68,6 +79,38 @@ void Game::_hideComplete() {
     if (Const::enterFrames) Const::enterFrames->clear(stepAction());
     if (Const::d3) Const::d3->container->setActive(false);
     platform::Time::timeScale = 1.f;
+}
+
+float Game::launcherDepth(int32_t hei) {
+    constexpr float kDesign = -7.237f, kTallest = -7.636f;
+    if (hei >= Const::maxHei) return kTallest;
+    if (hei <= Const::hei0) return kDesign;
+    const float h = static_cast<float>(hei);
+    const float c = (h - 1136.f) / (h - 1422.f);
+    return (c * kTallest - kDesign) / (c - 1.f);
+}
+
+void Game::resize() {
+    Page::resize();
+    platform::Vec3 p = top->localPosition();
+    p.y = static_cast<float>(Const::shei / 2);
+    top->setLocalPosition(p);
+    if (Const::d3 && Const::d3->发射器) {
+        // x is the launcher's sweep; only its depth follows the screen.
+        platform::Vec3 l = Const::d3->发射器->localPosition();
+        l.z = launcherDepth(Const::hei);
+        Const::d3->发射器->setLocalPosition(l);
+    }
+}
+
+Popup* Game::pauseFor(const std::string& popup) {
+    Popups& popups = *Const::main->popups;
+    if (!popups.s.containsKey(popup)) {
+        platform::Log::error("木有弹窗：" + popup + "\n");
+        return nullptr;
+    }
+    pause();
+    return popups.show(popup, 0.5f);
 }
 
 void Game::pause() {
