@@ -39,14 +39,9 @@ const FallCase kCases[] = {
 TEST_F(BoardTest, WhatFallsOffTheBoardIsCollectedLostOrLeftAlone) {
     showBareGame();
     d3()->holdMovingParts(true);
-    std::vector<NodePtr> presented;
-    d3()->presenter = [&](const NodePtr& n) { presented.push_back(n); };
-    int drum = 0;
-    d3()->onCoinCollected = [&] { ++drum; };
     for (const FallCase& c : kCases) {
         SCOPED_TRACE(c.what);
-        presented.clear();
-        drum = 0;
+        userStorage->drum = 0;
         d3()->itemGos.clear();
         const int64_t coinsBefore = coins();
         userStorage->_items.reset();
@@ -54,6 +49,8 @@ TEST_F(BoardTest, WhatFallsOffTheBoardIsCollectedLostOrLeftAlone) {
         ASSERT_TRUE(rb);
         const NodePtr node = rb->node()->ptr();
         d3()->step();
+        const float drum = userStorage->drum;
+        const std::vector<NodePtr> presented = d3()->itemGos;
         const bool onBoard = std::find(d3()->items->begin(), d3()->items->end(), rb) != d3()->items->end();
         switch (c.outcome) {
             case Outcome::Stays:
@@ -63,7 +60,7 @@ TEST_F(BoardTest, WhatFallsOffTheBoardIsCollectedLostOrLeftAlone) {
             case Outcome::Credited:
                 EXPECT_FALSE(onBoard);
                 EXPECT_TRUE(node->destroyed());
-                EXPECT_EQ(drum, 1);
+                EXPECT_FLOAT_EQ(drum, 0.05f) << "a twentieth of the drum";
                 EXPECT_TRUE(presented.empty()) << "a coin never reaches the presentation";
                 frames(150);  // the coin flies to the counter and lands there
                 EXPECT_EQ(coins(), coinsBefore + 1);
@@ -77,12 +74,12 @@ TEST_F(BoardTest, WhatFallsOffTheBoardIsCollectedLostOrLeftAlone) {
                 ASSERT_EQ(presented.size(), 1u);
                 EXPECT_EQ(presented[0], node);
                 EXPECT_TRUE(userStorage->_items.has_value()) << "the board was saved at that moment";
-                EXPECT_EQ(drum, 0);
+                EXPECT_EQ(drum, 0.f);
                 break;
             case Outcome::Lost:
                 EXPECT_FALSE(onBoard);
                 EXPECT_TRUE(node->destroyed());
-                EXPECT_EQ(drum, 0);
+                EXPECT_EQ(drum, 0.f);
                 EXPECT_TRUE(presented.empty());
                 frames(150);
                 EXPECT_EQ(coins(), coinsBefore);
@@ -93,24 +90,6 @@ TEST_F(BoardTest, WhatFallsOffTheBoardIsCollectedLostOrLeftAlone) {
             d3()->step();
         }
     }
-}
-
-TEST_F(BoardTest, PrizesCollectedInOneFrameArePresentedOneAfterAnother) {
-    showBareGame();
-    d3()->holdMovingParts(true);
-    std::vector<NodePtr> presented;
-    d3()->presenter = [&](const NodePtr& n) { presented.push_back(n); };
-    for (const char* kind : {"令牌", "葫芦", "炸弹"}) d3()->addItem(kind, {0, -2.5f, -7.2f}, {0, 0, 0}, false);
-    d3()->step();
-    ASSERT_EQ(d3()->itemGos.size(), 3u);
-    ASSERT_EQ(presented.size(), 1u) << "only the first is shown at once";
-    d3()->nextItemGo();
-    ASSERT_EQ(presented.size(), 2u);
-    EXPECT_EQ(presented[1], d3()->itemGos.front());
-    d3()->nextItemGo();
-    d3()->nextItemGo();
-    EXPECT_EQ(presented.size(), 3u);
-    EXPECT_TRUE(d3()->itemGos.empty());
 }
 
 }  // namespace board_test

@@ -65,18 +65,22 @@ TEST_F(BoardTest, TheHeapOnARunningMachineNeitherJumpsNorLeavesButOverTheEdges) 
         NodePtr node;
         float y0, rise = 0;
         Vec3 last;
+        bool fell = false;  // below the board: collected or lost, whatever it does next
     };
     std::vector<Track> tracks;
-    for (const NodePtr& n : itemNodes()) tracks.push_back({n, n->localPosition().y, 0, n->localPosition()});
+    for (const NodePtr& n : itemNodes()) tracks.push_back({n, n->localPosition().y, 0, n->localPosition(), false});
     int bloodLost = 0;
     std::vector<int32_t> blood;
     for (size_t i = 0; i < 6; ++i) blood.push_back(role(i)->__role->blood);
     for (int f = 0; f < 20 * 60; ++f) {
         frames(1);
         for (Track& t : tracks) {
-            if (!t.node || t.node->destroyed()) continue;
+            if (t.fell || !t.node || t.node->destroyed()) continue;
             const Vec3 p = t.node->localPosition();
-            if (p.y < -1.f) continue;  // falling away below the board
+            if (p.y < -1.f) {  // a collected prize then rises in front of the player
+                t.fell = true;
+                continue;
+            }
             t.rise = std::max(t.rise, p.y - t.y0);
             t.last = p;
         }
@@ -85,7 +89,7 @@ TEST_F(BoardTest, TheHeapOnARunningMachineNeitherJumpsNorLeavesButOverTheEdges) 
     size_t left = 0;
     for (const Track& t : tracks) {
         EXPECT_LE(t.rise, 0.3f) << t.node->name() << " rose from " << t.y0;
-        if (!t.node->destroyed() && t.node->parent()) continue;
+        if (!t.fell && !t.node->destroyed() && t.node->parent()) continue;
         ++left;
         EXPECT_TRUE(t.last.z < -6.9f || std::fabs(t.last.x) > 2.6f)
             << t.node->name() << " left the board from inside, at " << t.last.x << ", " << t.last.z;

@@ -1,6 +1,8 @@
 // The machine's moving parts: the turntable with its colliders, the sliding
 // blocks, the launcher's sweep, the base plate's flip and the wall.
+#include "board/drum_bar.h"
 #include "tests/board/board_fixture.h"
+#include "ui/btn.h"
 
 namespace board_test {
 
@@ -46,10 +48,9 @@ TEST_F(BoardTest, TheBlocksSlideBetweenTheirEndsAndTheLauncherSweeps) {
     EXPECT_NEAR(maxX, 0.5f, 1e-4f);
 }
 
-TEST_F(BoardTest, TheBasePlateTiltsForSevenSecondsAndTheDrumIsToldWhenItEnds) {
+TEST_F(BoardTest, TheBasePlateTiltsForSevenSecondsAndTheDrumReArmsWhenItEnds) {
     showBareGame();
-    int ended = 0;
-    d3()->on掀底板结束 = [&] { ++ended; };
+    userStorage->drum = 1;  // full again by the end, so the re-armed drum stays strikable
     d3()->掀底板();
     EXPECT_TRUE(d3()->正在掀底板);
     frames(62);
@@ -58,7 +59,7 @@ TEST_F(BoardTest, TheBasePlateTiltsForSevenSecondsAndTheDrumIsToldWhenItEnds) {
     EXPECT_NEAR(d3()->底板->localEulerAngles().x, 350.f, 1e-3f) << "held for 2 s";
     frames(60 * 4 + 7);
     EXPECT_FALSE(d3()->正在掀底板);
-    EXPECT_EQ(ended, 1);
+    EXPECT_TRUE(game()->drumBar->drum->enabled);
     EXPECT_NEAR(d3()->底板->localEulerAngles().x, 0.f, 1e-3f);
 }
 

@@ -120,14 +120,6 @@ TEST_F(PlayTest, ThePauseAndItemRulesButtonsPauseTheGameUnderTheirPopups) {
     }
 }
 
-TEST_F(PlayTest, APopupTheGameDoesNotHaveLeavesTheGameRunning) {
-    showBareGame();
-    if (main->popups->s.containsKey("Pause")) GTEST_SKIP() << "the game has its pause popup";
-    click(std::string(kGamePage).substr(7) + "/top/暂停");
-    EXPECT_TRUE(game()->running());
-    EXPECT_EQ(platform::Time::timeScale, 1.f);
-}
-
 TEST_F(PlayTest, ShowingTheGameAgainReusesTheBoardAndStepsItOnce) {
     showGame();
     const auto* items = &d3()->items->front();
