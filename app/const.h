@@ -48,6 +48,9 @@ public:
 
     // The player's total power: the sum of the power of every owned general.
     static inline int32_t power = 0;
+    // Recomputes `power` from the generals table and the save record's owned
+    // generals: each table row counts once; owned IDs the table lacks add nothing.
+    static void updatePower();
 
     static constexpr const char* gameName = "vemo";
     static constexpr int64_t storageTime = 20220304184848;

@@ -1,7 +1,9 @@
 #pragma once
 // Main: the root behaviour on the root canvas node. Its start builds the game's
-// services in a fixed order; its update is the game's only clock, stepping the
-// global scheduler, callback list and tween engine by a fixed 1/60 s per frame.
+// services in a fixed order and ends on the loading page; its update is the
+// game's only clock, stepping the global scheduler, callback list and tween
+// engine by a fixed 1/60 s per frame.
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -15,25 +17,46 @@ class Tweens;
 class Pages;
 class Popups;
 class Moneys;
+class Toast;
+class Gongshis;
+class UserStorage;
+class Txt;
+class D3;
 
 class Main : public platform::Behaviour {
 public:
     static constexpr float kStep = 1.f / 60.f;  // 0.016666668
     static constexpr float k = 0.00040601284f;  // camera field-of-view factor
+    // The save record's start-up update: a write counter of 0 never overwrites a
+    // stored record, it only repairs it and registers the login day.
+    static constexpr const char* kStartUpdate = "{\"times\":0}";
+
+    // Fills the registries of templates, sounds, sprites and materials from the
+    // resource folders (start-up step 9). Tests that start the game many times
+    // may hand it resources read once.
+    static inline std::function<void()> loadResources;
 
     Main();
     ~Main() override;
 
     platform::NodePtr container;
-    platform::NodePtr debugInfoNode;
+    Txt* debugInfo = nullptr;
     std::string debugMsg;
     platform::Camera* mainCamera = nullptr;
     std::unique_ptr<Pages> pages;
     std::unique_ptr<Popups> popups;
     std::unique_ptr<Moneys> moneys;
+    std::unique_ptr<D3> d3;
 
     void start() override;
     void update() override;
+
+    // Whether the start-up has run to its end.
+    bool ready() const { return ready_; }
+    // Before the program exits (a quit request or the frame limit): a running
+    // game is paused, which saves the board; rewards still on their way are
+    // credited; then the save record is written at once.
+    void prepareExit();
 
     // The launch handler, run when loading has finished (and by the start page's
     // button): the player's power, then the menu sliding in from the right, and
@@ -43,13 +66,15 @@ public:
     void resize();
     // The vertical field of view, in degrees, for a layout size.
     static float fieldOfView(int wid, int hei);
-    // The debug overlay text as of now (rebuilt every frame).
+    // The debug overlay text as of now.
     std::string debugText() const;
-    const std::string& lastDebugText() const { return debugText_; }
 
 private:
     std::unique_ptr<Delays> delays_;
     std::unique_ptr<EnterFrames> enterFrames_;
     std::unique_ptr<Tweens> tweens_;
-    std::string debugText_;
+    std::unique_ptr<Toast> toast_;
+    std::unique_ptr<Gongshis> gongshis_;
+    std::unique_ptr<UserStorage> userStorage_;
+    bool ready_ = false;
 };

@@ -1,6 +1,7 @@
 #include "app/run_stats.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 
@@ -11,9 +12,23 @@
 #include "data/storage.h"
 #include "data/user_storage.h"
 
+namespace {
+std::chrono::steady_clock::time_point& startTime() {
+    static std::chrono::steady_clock::time_point t = std::chrono::steady_clock::now();
+    return t;
+}
+}  // namespace
+
+void RunStats::markStart() { startTime() = std::chrono::steady_clock::now(); }
+
+double RunStats::sinceStartMs() {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - startTime()).count();
+}
+
 void RunStats::reset() {
     coinsFired = coinsCollected = rolesKilled = drumsStruck = lotteries = 0;
     prizes.clear();
+    firstMenuMs = -1;
 }
 
 double RunStats::quantile(std::vector<float> values, double q) {
@@ -38,6 +53,7 @@ std::string RunStats::json(int64_t frames, const std::vector<float>& frameTimesM
     if (Const::userStorage && Const::userStorage->items)
         for (const auto& [name, amount] : *Const::userStorage->items) j["currencies"][name] = amount;
     j["saveWrites"] = Storage_::writeCount;
+    j["firstMenuMs"] = std::round(firstMenuMs * 10.0) / 10.0;
     auto ms = [](double v) { return std::round(v * 1000.0) / 1000.0; };
     j["frameMsMedian"] = ms(quantile(frameTimesMs, 0.5));
     j["frameMsP99"] = ms(quantile(frameTimesMs, 0.99));

@@ -17,6 +17,13 @@ public:
     static inline int64_t drumsStruck = 0;
     static inline int64_t lotteries = 0;  // points lotteries played to their prize
 
+    // Milliseconds from the program's start (markStart) to the first frame that
+    // shows the menu; negative until then.
+    static inline double firstMenuMs = -1;
+    // The program's start, as early as main() can take it.
+    static void markStart();
+    static double sinceStartMs();
+
     static void prize(const std::string& kind) {
         if (int64_t* n = prizes.find(kind)) ++*n;
         else prizes.add(kind, 1);

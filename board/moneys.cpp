@@ -4,12 +4,14 @@
 
 #include "app/const.h"
 #include "app/main.h"
+#include "board/game.h"
 #include "data/user_storage.h"
 #include "data/utils.h"
 #include "platform/core/action.h"
 #include "runtime/delays.h"
 #include "runtime/screen_size.h"
 #include "ui/btn.h"
+#include "ui/popups.h"
 #include "ui/ui_nodes.h"
 
 using platform::NodePtr;
@@ -27,6 +29,20 @@ Moneys::~Moneys() = default;
 void Moneys::initMoney(const std::string& moneyName) {
     auto m = std::make_shared<Money>(container->find(moneyName), moneyName);
     s.set(moneyName, m);
+    if (NodePtr add = m->container->find("add_")) addButtons_.push_back(std::make_unique<Btn>(add, [] { openGift(); }));
+}
+
+namespace {
+bool inGame() { return Const::game && Const::game->container && Const::game->container->activeSelf(); }
+}  // namespace
+
+void Moneys::openGift() {
+    Popup* gift = inGame() ? Const::game->pauseFor("Gift") : Const::main->popups->show("Gift", 0.5f);
+    if (!gift) return;
+    // Closing the gift goes back to the game it interrupted.
+    gift->onHide = [] {
+        if (inGame()) Const::game->resume();
+    };
 }
 
 Money& Moneys::money(const std::string& name) { return *s.at(name); }

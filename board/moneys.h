@@ -63,6 +63,10 @@ public:
     // Icons waiting to start or in the air.
     size_t flightsInAir();
 
+    // The plus button of a counter: the gift popup, over a paused game when
+    // the game is on screen.
+    static void openGift();
+
 private:
     void initMoney(const std::string& moneyName);
     Money& money(const std::string& name);

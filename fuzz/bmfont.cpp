@@ -1,3 +1,4 @@
+// fuzz-deps: sg_text
 // Fuzzes the bitmap font description reader and the text layout on the font it
 // gives: any input either is refused as a broken font or lays text out.
 #include <cstddef>

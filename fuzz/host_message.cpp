@@ -1,3 +1,4 @@
+// fuzz-deps: sg_sdk
 // Fuzz target: the host's messages to the SDK behaviour on "Sdk". The first
 // byte of the input picks the method (callFormDevice, initPlugin or a name the
 // behaviour does not have), the rest is the message text; it goes through the

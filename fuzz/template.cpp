@@ -1,3 +1,4 @@
+// fuzz-deps: sg_text sg_platform_res
 // Fuzzes the template reader: any input is either refused with a TemplateError
 // naming the file and node, or gives a template that clones cleanly.
 #include <cstddef>

@@ -2,6 +2,7 @@
 
 #include "app/const.h"
 #include "app/main.h"
+#include "app/run_stats.h"
 #include "board/moneys.h"
 #include "runtime/eases.h"
 #include "runtime/sounds.h"
@@ -18,6 +19,7 @@ void ChoujiangLingqu::_init() {
     Popup::_init();
     moneysUp = true;
     chest = std::make_unique<ChoujiangChest>(ui_nodes::required(container, "chest"));
+    chestScale_ = chest->container->localScale().x;
     rays_ = container->find("rays");
     lingqu_ = std::make_unique<Btn>(ui_nodes::required(container, "lingqu"), [this] { lingqu(); });
 }
@@ -27,6 +29,11 @@ void ChoujiangLingqu::set(int32_t num) { chest->set(num); }
 void ChoujiangLingqu::_show() {
     Popup::_show();
     Sounds::playFX("中奖");
+    // The prize chest springs out of the reel's window to its full size.
+    const float full = chestScale_;
+    Const::tweens->clear(chest->container);
+    Const::tweens->fromTo(chest->container, 0.5f, "scaleX", full * 0.4f, full, "scaleY", full * 0.4f, full, {},
+                          Eases::BackOut);
     if (rays_) Const::tweens->repeat(rays_, 10.f, "rotationZ", 0.f, -360.f);
 }
 
@@ -40,6 +47,7 @@ void ChoujiangLingqu::lingqu() {
     // finds it off the stack.
     if (!popups || !popups->isOpen(this)) return;
     Const::main->moneys->addMoney("积分", chest->num, chest->container);
+    ++RunStats::lotteries;
     hide();
     popups->hide("Choujiang", Popups::kHideDuration);
 }

@@ -28,4 +28,5 @@ private:
 
     std::unique_ptr<Btn> lingqu_;
     platform::NodePtr rays_;
+    float chestScale_ = 1;  // the chest's size in the template
 };

@@ -1,6 +1,8 @@
 #include "platform/render/gpu_cache.h"
 
+#include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <vector>
 
 #include "platform/render/shaders.h"
@@ -16,6 +18,15 @@ uint32_t nextId() {
 }  // namespace
 
 GpuCache::GpuCache() {
+    GLint major = 0, minor = 0, n = 0;
+    glGetIntegerv(GL_MAJOR_VERSION, &major);
+    glGetIntegerv(GL_MINOR_VERSION, &minor);
+    immutableStorage_ = major > 4 || (major == 4 && minor >= 2);
+    glGetIntegerv(GL_NUM_EXTENSIONS, &n);
+    for (GLint i = 0; i < n && !immutableStorage_; ++i) {
+        const char* ext = reinterpret_cast<const char*>(glGetStringi(GL_EXTENSIONS, static_cast<GLuint>(i)));
+        immutableStorage_ = ext && std::strcmp(ext, "GL_ARB_texture_storage") == 0;
+    }
     glGenTextures(1, &white_);
     glBindTexture(GL_TEXTURE_2D, white_);
     const uint8_t px[4] = {255, 255, 255, 255};
@@ -34,12 +45,32 @@ GpuCache::~GpuCache() {
     glDeleteTextures(1, &white_);
 }
 
-void GpuCache::upload(const Texture& t, GLuint handle) {
-    glBindTexture(GL_TEXTURE_2D, handle);
+void GpuCache::upload(const Texture& t, TextureEntry& e) {
+    if (immutableStorage_ && e.handle && (e.width != t.width || e.height != t.height || e.smooth != t.smooth)) {
+        // Immutable storage cannot change its size: a new texture object.
+        glDeleteTextures(1, &e.handle);
+        e.handle = 0;
+    }
+    const bool made = e.handle != 0 && e.width == t.width && e.height == t.height && e.smooth == t.smooth;
+    if (!e.handle) glGenTextures(1, &e.handle);
+    glBindTexture(GL_TEXTURE_2D, e.handle);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     // Rows are stored from the top, so texture coordinate v = 0 is the top row,
     // as sprites measure it.
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.width, t.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, t.pixels.data());
+    if (immutableStorage_) {
+        if (!made) {
+            GLsizei levels = 1;
+            if (t.smooth)
+                for (int side = std::max(t.width, t.height); side > 1; side /= 2) ++levels;
+            glTexStorage2D(GL_TEXTURE_2D, levels, GL_RGBA8, t.width, t.height);
+        }
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, t.width, t.height, GL_RGBA, GL_UNSIGNED_BYTE, t.pixels.data());
+    } else {
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.width, t.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, t.pixels.data());
+    }
+    e.width = t.width;
+    e.height = t.height;
+    e.smooth = t.smooth;
     if (t.smooth) {
         glGenerateMipmap(GL_TEXTURE_2D);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
@@ -54,20 +85,20 @@ void GpuCache::upload(const Texture& t, GLuint handle) {
 }
 
 GLuint GpuCache::texture(const std::shared_ptr<Texture>& t) {
-    // A texture with too few pixels for its size is drawn white rather than read past its end.
-    if (!t || t.get()->width <= 0 || t->height <= 0 ||
-        t->pixels.size() < static_cast<size_t>(t->width) * static_cast<size_t>(t->height) * 4)
-        return white_;
+    if (!t || t->width <= 0 || t->height <= 0) return white_;
     auto it = textures_.find(t->gpuHandle);
-    if (it == textures_.end() || it->second.source.lock() != t) {
+    const bool fresh = it == textures_.end() || it->second.source.lock() != t;
+    if (!fresh && t->gpuVersion == t->version) return it->second.handle;
+    // A texture with too few pixels for its size is drawn white rather than read past its end.
+    if (!t->ensurePixels() || t->pixels.size() < static_cast<size_t>(t->width) * static_cast<size_t>(t->height) * 4)
+        return white_;
+    if (fresh) {
         t->gpuHandle = nextId();
-        TextureEntry e{t, 0};
-        glGenTextures(1, &e.handle);
-        it = textures_.emplace(t->gpuHandle, e).first;
-        upload(*t, e.handle);
-    } else if (t->gpuVersion != t->version) {
-        upload(*t, it->second.handle);
+        it = textures_.emplace(t->gpuHandle, TextureEntry{t}).first;
     }
+    upload(*t, it->second);
+    // The GPU holds the image now; a texture read from a file lets its copy go.
+    t->releasePixels();
     return it->second.handle;
 }
 

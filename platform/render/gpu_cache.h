@@ -36,17 +36,25 @@ private:
     struct TextureEntry {
         std::weak_ptr<Texture> source;
         GLuint handle = 0;
+        int width = 0, height = 0;  // the storage made for it (immutable storage)
+        bool smooth = true;
     };
     struct MeshEntry {
         std::weak_ptr<Mesh> source;
         GpuMesh gpu;
     };
-    void upload(const Texture& t, GLuint handle);
+    // Fills the entry's texture with t's pixels, making its storage first when
+    // the entry has none of t's size.
+    void upload(const Texture& t, TextureEntry& e);
     void upload(const Mesh& m, GpuMesh& gpu);
 
     std::unordered_map<uint32_t, TextureEntry> textures_;
     std::unordered_map<uint32_t, MeshEntry> meshes_;
     GLuint white_ = 0;
+    // Whether textures get their whole mipmap chain as immutable storage at once
+    // (GL 4.2, ARB_texture_storage, OpenGL ES 3.0): a mipmapped upload then never
+    // holds two copies of an image while the chain is made.
+    bool immutableStorage_ = false;
 };
 
 }  // namespace platform

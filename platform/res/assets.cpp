@@ -96,7 +96,7 @@ SpriteFolder loadSpriteFolder(std::string_view folder) {
         std::shared_ptr<Texture> t;
         if (p.is_string()) {
             std::string error;
-            t = loadImageFile(AssetsDir::folder(folder) / p.get<std::string>(), &error);
+            t = openImageFile(AssetsDir::folder(folder) / p.get<std::string>(), &error);
             if (!t) Log::error(file + ": page " + p.get<std::string>() + ": " + error + "\n");
         } else {
             Log::error(file + ": pages: expected file names\n");
@@ -312,7 +312,7 @@ std::shared_ptr<Texture> Assets::texture(std::string_view path) {
     auto& textures = state().textures;
     if (auto it = textures.find(path); it != textures.end()) return it->second;
     std::string error;
-    auto t = loadImageFile(AssetsDir::get() / fs::path(path), &error);
+    auto t = openImageFile(AssetsDir::get() / fs::path(path), &error);
     if (!t) Log::error(std::string(path) + ": " + error + "\n");
     textures.emplace(std::string(path), t);
     return t;

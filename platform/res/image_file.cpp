@@ -45,14 +45,50 @@ std::shared_ptr<Texture> decodeImage(const uint8_t* data, size_t size, std::stri
     return t;
 }
 
-std::shared_ptr<Texture> loadImageFile(const std::filesystem::path& path, std::string* error) {
+namespace {
+
+bool readBytes(const std::filesystem::path& path, std::vector<uint8_t>& bytes, std::string* error) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         if (error) *error = "cannot open the file";
+        return false;
+    }
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return true;
+}
+
+}  // namespace
+
+std::shared_ptr<Texture> loadImageFile(const std::filesystem::path& path, std::string* error) {
+    std::vector<uint8_t> bytes;
+    if (!readBytes(path, bytes, error)) return nullptr;
+    return decodeImage(bytes.data(), bytes.size(), path.stem().string(), error);
+}
+
+std::shared_ptr<Texture> openImageFile(const std::filesystem::path& path, std::string* error) {
+    std::vector<uint8_t> bytes;
+    if (!readBytes(path, bytes, error)) return nullptr;
+    int w = 0, h = 0, channels = 0;
+    if (bytes.size() > static_cast<size_t>(INT_MAX) ||
+        !stbi_info_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &channels)) {
+        if (error) *error = stbi_failure_reason() ? stbi_failure_reason() : "not an image";
         return nullptr;
     }
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    return decodeImage(bytes.data(), bytes.size(), path.stem().string(), error);
+    auto t = std::make_shared<Texture>();
+    t->name = path.stem().string();
+    t->width = w;
+    t->height = h;
+    t->reload = [path](Texture& self, std::string& why) {
+        std::shared_ptr<Texture> full = loadImageFile(path, &why);
+        if (full && (full->width != self.width || full->height != self.height)) why = "the image has changed size";
+        if (!full || !why.empty()) {
+            why = path.string() + ": " + why;
+            return false;
+        }
+        self.pixels = std::move(full->pixels);
+        return true;
+    };
+    return t;
 }
 
 }  // namespace platform

@@ -1,6 +1,7 @@
 #include "platform/scene/node.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/scene/scene.h"
 
@@ -280,7 +281,8 @@ void Component::destroy() {
     auto self = shared_from_this();
     destroyed_ = true;
     onDestroy();
-    if (node_) node_->detachComponent(this);
+    // A component may outlive its node in someone's list; it must not point at freed memory.
+    if (Node* n = std::exchange(node_, nullptr)) n->detachComponent(this);
 }
 
 bool Behaviour::isLive() const {

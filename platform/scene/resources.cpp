@@ -3,11 +3,24 @@
 #include <algorithm>
 #include <atomic>
 
+#include "platform/core/log.h"
+
 namespace platform {
 
 uint64_t nextResourceId() {
     static std::atomic<uint64_t> next{1};
     return next++;
+}
+
+bool Texture::ensurePixels() {
+    if (pixels.empty() && reload) {
+        std::string why;
+        if (!reload(*this, why)) {
+            Log::error(name + ": " + why + "\n");
+            return false;
+        }
+    }
+    return !pixels.empty();
 }
 
 const std::shared_ptr<Texture>& whiteTexture() {

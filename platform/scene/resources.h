@@ -3,6 +3,7 @@
 // They are plain data; the renderer uploads them to the GPU lazily and re-uploads
 // when `version` changes.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,6 +25,21 @@ struct Texture {
     uint32_t version = 1;         // bump after changing the pixels
     mutable uint32_t gpuHandle = 0;
     mutable uint32_t gpuVersion = 0;
+    // Where the pixels can be read again (an image file): a texture with a
+    // source is filled only when something needs its pixels (the renderer
+    // uploading it) and may let them go once the GPU holds them. Without a
+    // source, `pixels` is the only copy. The source fills `pixels` and says why
+    // when it cannot; it may run on another thread than the caller's while
+    // nothing else touches the texture.
+    std::function<bool(Texture&, std::string& why)> reload;
+
+    // Makes sure `pixels` holds the image, reading it from the source if need be
+    // (a failure is logged); false when there are none.
+    bool ensurePixels();
+    // Lets the pixels go when they can be read again.
+    void releasePixels() {
+        if (reload) std::vector<uint8_t>().swap(pixels);
+    }
 };
 
 // The UI system's plain white texture (a graphic without a texture of its own).

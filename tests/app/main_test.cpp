@@ -1,89 +1,107 @@
+// The shell's start-up and frame loop on the real scene, headless.
 #include "app/main.h"
 
 #include <gtest/gtest.h>
 
 #include "app/const.h"
 #include "app/updater.h"
-#include "platform/scene/canvas.h"
-#include "platform/scene/scene.h"
+#include "board/moneys.h"
+#include "data/user_storage.h"
+#include "formula/gongshis.h"
+#include "platform/scene/camera.h"
+#include "platform/store/prefs.h"
 #include "runtime/delays.h"
 #include "runtime/enter_frames.h"
+#include "runtime/screen_size.h"
 #include "runtime/tweens.h"
+#include "screens/loading.h"
 #include "sdk/nubo_mirra_sdk_behavior.h"
 #include "sdk/nubo_sdk_callback.h"
+#include "tests/game/game_fixture.h"
+#include "text/txt.h"
+#include "ui/pages.h"
+#include "ui/popups.h"
+#include "ui/toast.h"
 
 using platform::Node;
 using platform::Scene;
 
 namespace {
-struct MainTest : ::testing::Test {
-    Main* main = nullptr;
-    void SetUp() override {
-        Scene::current().clear();
-        Const::reset();
-        auto canvas = Node::createUI("Canvas", nullptr);
-        Scene::current().addRoot(canvas);
-        auto container = Node::createUI("container", canvas);
-        Node::createUI("debugInfo", container);
-        auto pages = Node::createUI("pages", container);
-        Node::createUI("container", pages);
-        Node::createUI("disable", pages);
-        auto popups = Node::createUI("popups", container);
-        for (const char* n : {"container1", "black", "container2", "disable"}) Node::createUI(n, popups);
-        popups->find("container2")->addComponent<platform::CanvasGroup>();
-        Node::createUI("moneys", Node::createUI("moneysContainer1", container));
-        Node::createUI("moneysContainer2", container);
-        Scene::current().addRoot(Node::create("Sdk"));
-        main = canvas->addComponent<Main>();
-    }
-    void TearDown() override {
-        Scene::current().clear();
-        Const::reset();
-    }
-};
-}  // namespace
 
-TEST_F(MainTest, FrameLoopStepsDelaysThenCallbacksThenTweensWithTheFixedStep) {
-    Scene::current().updateBehaviours();  // start and the first frame
-    ASSERT_NE(Const::delays, nullptr);
+struct MainTest : game_test::GameTest {};
+
+TEST_F(MainTest, StartUpBuildsEveryServiceAndEndsOnTheLoadingPage) {
+    EXPECT_TRUE(main->ready());
+    EXPECT_NE(Const::delays, nullptr);
+    EXPECT_NE(Const::enterFrames, nullptr);
+    EXPECT_NE(Const::tweens, nullptr);
+    EXPECT_NE(Const::toast, nullptr);
+    EXPECT_NE(Const::gongshis, nullptr);
+    ASSERT_NE(Const::userStorage, nullptr);
+    EXPECT_EQ(Const::userStorage->storageKey(), "vemo_UserStorage20220304184848");
+    EXPECT_EQ(coins(), 88);  // a new player's save, repaired at start-up
+    ASSERT_NE(Const::sdk, nullptr);
+    EXPECT_EQ(Const::sdk->node(), Scene::current().findRoot("Sdk").get());
+    EXPECT_TRUE(dynamic_cast<NuboSdkCallback*>(Const::sdk->callback.get()));
+    EXPECT_EQ(main->mainCamera, Scene::current().findRoot("Main Camera")->getComponent<platform::Camera>());
+    EXPECT_NEAR(main->mainCamera->fieldOfView, Main::fieldOfView(Const::wid, Const::hei), 1e-4);
+    ASSERT_TRUE(main->pages && main->popups && main->moneys);
+    EXPECT_EQ(main->pages->currPage, main->pages->getPage<Loading>());
+    EXPECT_TRUE(main->pages->getPage<Loading>()->container->activeSelf());
+    EXPECT_FALSE(main->moneys->container->activeSelf()) << "the currency bar waits for the menu";
+    EXPECT_EQ(main->popups->moneys, main->moneys.get());
+}
+
+TEST_F(MainTest, FrameLoopStepsDelaysThenCallbacksThenTweensOneFixedStepAFrame) {
     std::vector<std::string> order;
     auto n = Node::create("n");
     Const::delays->delay([&] { order.push_back("delay"); });
     Const::enterFrames->add([&] { order.push_back("frame"); });
     Const::tweens->to(n, 0, "x", 1, [&] { order.push_back("tween"); });
-    Scene::current().updateBehaviours();
+    frames(1);
     EXPECT_EQ(order, (std::vector<std::string>{"delay", "frame", "tween"}));
-    EXPECT_FALSE(main->container->find("debugInfo")->activeSelf());
-    EXPECT_EQ(main->lastDebugText(),
-              "delays: 0 0\nenterFrames: 1 0\ntweens: 0 0\nScreenSize check: 0\nwid: 0 hei: 0swid: 0 shei: 0\n");
+    // Game time is counted in frames, whatever the wall clock did: a one-second
+    // delay takes sixty frames.
+    int fired = 0;
+    const int64_t from = frame();
+    int64_t at = 0;
+    Const::delays->delay([&] { ++fired, at = frame(); }, 1.f);
+    frames(70);
+    EXPECT_EQ(fired, 1);
+    EXPECT_EQ(at - from, 60);
 }
 
-TEST_F(MainTest, StorageKeyAndFieldOfView) {
-    EXPECT_EQ(Const::storageKey(), "vemo_UserStorage20220304184848");
+TEST_F(MainTest, TheHiddenDebugOverlayIsRebuiltEveryFrame) {
+    const platform::NodePtr overlay = container->find("debugInfo");
+    ASSERT_TRUE(main->debugInfo);
+    EXPECT_FALSE(overlay->activeSelf());
+    frames(1);
+    const std::string text = main->debugInfo->text();
+    EXPECT_EQ(text, main->debugText());
+    const std::string sizes = "\nwid: 640 hei: 1136swid: 640 shei: 1136\n";
+    EXPECT_NE(text.find(sizes), std::string::npos) << text;
+    EXPECT_EQ(text.rfind("delays: ", 0), 0u);
+    EXPECT_NE(text.find("\nScreenSize check: " + std::to_string(ScreenSize::checks.size()) + "\n"), std::string::npos);
+    // The screen adaptation's reports come last.
+    EXPECT_NE(text.find(sizes + "640x1136\nresize: 640x1136\n"), std::string::npos) << text;
+}
+
+TEST_F(MainTest, FieldOfViewFollowsTheLayoutHeight) {
     EXPECT_NEAR(Main::fieldOfView(640, 1136), 49.5, 0.1);
     EXPECT_NEAR(Main::fieldOfView(640, 1422), 60.0, 0.2);
 }
 
-TEST_F(MainTest, UpdaterRunsOnlyOnALiveNode) {
+TEST_F(MainTest, UpdaterRunsOnlyOnALiveNodeAndOnlyWithACallback) {
     auto root = Node::create("r");
     Scene::current().addRoot(root);
     auto* u = root->addComponent<Updater>();
-    Scene::current().updateBehaviours();  // no callback set: nothing happens
+    frames(1);  // no callback set: nothing happens
     int calls = 0;
     u->onUpdate = [&] { ++calls; };
-    Scene::current().updateBehaviours();
+    frames(1);
     root->setActive(false);
-    Scene::current().updateBehaviours();
+    frames(1);
     EXPECT_EQ(calls, 1);
 }
 
-TEST_F(MainTest, StartPutsTheSdkBridgeOnTheSdkNode) {
-    Scene::current().updateBehaviours();
-    ASSERT_NE(Const::sdk, nullptr);
-    EXPECT_EQ(Const::sdk->node(), Scene::current().findRoot("Sdk").get());
-    EXPECT_TRUE(dynamic_cast<NuboSdkCallback*>(Const::sdk->callback.get()));
-    // Without a host the login answers at once.
-    std::string answer;
-    Const::sdk->mirrasdk->login([&](const std::string& json) { answer = json; });
-    EXPECT_EQ(answer, "111");
-}
+}  // namespace

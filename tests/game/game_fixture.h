@@ -1,8 +1,9 @@
 #pragma once
-// The game headless: the engine, the game's assets as the build made them, a
-// throw-away preferences store, the scene file, and the root behaviour started
-// on the root canvas with the services it relies on. Frames run through the
-// engine, so scripted input goes through the real event system.
+// The game headless, started as the executable starts it (GameSession): the
+// engine, the game's assets as the build made them, a throw-away save folder,
+// the scene file and the root behaviour's whole start-up, which ends on the
+// loading page. Frames run through the engine, so scripted input goes through
+// the real event system.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -14,10 +15,9 @@
 #include <unistd.h>
 
 #include "app/const.h"
+#include "app/game_session.h"
 #include "app/main.h"
-#include "data/datas_manager.h"
 #include "data/user_storage.h"
-#include "formula/gongshis.h"
 #include "platform/audio/audio.h"
 #include "platform/audio/audio_clip.h"
 #include "platform/core/frame.h"
@@ -25,9 +25,9 @@
 #include "platform/input/event_system.h"
 #include "platform/input/keys.h"
 #include "platform/input/scripted_input.h"
+#include "platform/physics/physics.h"
 #include "platform/res/assets.h"
 #include "platform/res/assets_dir.h"
-#include "platform/res/scene_file.h"
 #include "platform/scene/scene.h"
 #include "platform/store/prefs.h"
 #include "runtime/atlas.h"
@@ -42,13 +42,39 @@ namespace game_test {
 
 struct GameTest : ::testing::Test {
     std::filesystem::path prefsDir, previousAssets;
-    std::unique_ptr<platform::Engine> engine;
-    std::unique_ptr<UserStorage> userStorage;
-    std::unique_ptr<Gongshis> gongshis;
-    std::unique_ptr<Toast> toast;
+    std::unique_ptr<GameSession> session;
+    platform::Engine* engine = nullptr;
+    UserStorage* userStorage = nullptr;
+    Toast* toast = nullptr;
     platform::NodePtr canvas, container;
     Main* main = nullptr;
     platform::ScriptedInput input;
+    // Set before the game starts: the engine's options (headless by default) and
+    // a save to start from (written to the store before the start-up loads it).
+    platform::EngineOptions engineOptions = [] {
+        platform::EngineOptions o;
+        o.headless = true;
+        o.width = 640;
+        o.height = 1136;
+        o.seed = 1;
+        return o;
+    }();
+    std::string storedSave;
+    // Whether the registries hold the generals' portraits and cards (the
+    // collection's tests look at them); decided by the first test of a program.
+    static inline bool generalArt = false;
+
+    // Headless on a screen of the design size; render tests open a window.
+    virtual platform::EngineOptions options() { return engineOptions; }
+    // The command line of the run: the engine's options, the build's assets and
+    // the test's own save folder.
+    CommandLine commandLine() {
+        CommandLine c;
+        c.engine = options();
+        c.assetsDir = SG_BUILD_ASSETS_DIR;
+        c.dataDir = prefsDir.string();
+        return c;
+    }
 
     void SetUp() override {
         clearAll();
@@ -56,52 +82,41 @@ struct GameTest : ::testing::Test {
                    ("sg-game-" + std::to_string(::getpid()) + "-" +
                     ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(prefsDir);
-        platform::Prefs::setDirectory(prefsDir);
         previousAssets = platform::AssetsDir::get();
-        platform::AssetsDir::set(SG_BUILD_ASSETS_DIR);
-        engine = std::make_unique<platform::Engine>(options());
-        ASSERT_TRUE(engine->start()) << engine->error();
-        platform::Audio::start(platform::AudioOutput::Null);
-        Txt::registerLoader();
-
-        // The services the start-up builds before the SDK bridge.
-        DatasManager::Init();
-        gongshis = std::make_unique<Gongshis>(DatasManager::GongshiDatas);
-        Const::gongshis = gongshis.get();
-        userStorage = std::make_unique<UserStorage>();
-        Const::userStorage = userStorage.get();
-        userStorage->init(Const::storageKey());
-        userStorage->update(R"({"times":0})");
-        registries();
-        platform::SceneFile::load("main");
-        canvas = platform::Scene::current().findRoot("Canvas");
-        ASSERT_TRUE(canvas);
-        container = canvas->find("container");
-        toast = std::make_unique<Toast>(container->find("toast"));
-        Const::toast = toast.get();
-        main = canvas->addComponent<Main>();
+        startGame();
+    }
+    // Starts the game on the save folder as it is (again after stopGame: the
+    // next launch of the program).
+    void startGame() {
+        Main::loadResources = &registries;
+        platform::Prefs::setDirectory(prefsDir);
+        if (!storedSave.empty()) platform::Prefs::setString(Const::storageKey(), storedSave);
+        session = std::make_unique<GameSession>(commandLine());
+        ASSERT_TRUE(session->start()) << session->error();
+        engine = &session->engine();
         frames(1);  // the root behaviour starts
+        main = session->main();
         ASSERT_EQ(Const::main, main);
-        ScreenSize::start(canvas, container);
+        userStorage = Const::userStorage;
+        toast = Const::toast;
+        canvas = platform::Scene::current().findRoot("Canvas");
+        container = canvas->find("container");
         input.attach();
     }
-    // Headless on a screen of the design size; render tests open a window.
-    virtual platform::EngineOptions options() {
-        platform::EngineOptions o;
-        o.headless = true;
-        o.width = 640;
-        o.height = 1136;
-        return o;
+    // The program exits: the exit preparations, then everything is gone.
+    void stopGame() {
+        input.detach();
+        if (session) session->finish();
+        session.reset();
+        clearAll();
+        main = nullptr;
+        userStorage = nullptr;
+        toast = nullptr;
+        platform::Prefs::close();
     }
     void TearDown() override {
-        input.detach();
-        clearAll();
-        engine.reset();
-        platform::Audio::stop();
-        toast.reset();
-        userStorage.reset();
-        gongshis.reset();
-        platform::Prefs::close();
+        stopGame();
+        Main::loadResources = nullptr;
         std::filesystem::remove_all(prefsDir);
         platform::AssetsDir::set(previousAssets);
     }
@@ -110,6 +125,7 @@ struct GameTest : ::testing::Test {
         platform::Frame::reset();
         platform::EventSystem::current().reset();
         platform::Keys::reset();
+        platform::Physics::reset();
         ScreenSize::reset();
         Prefabs::s.clear();
         Atlas::s.clear();
@@ -119,8 +135,8 @@ struct GameTest : ::testing::Test {
     }
     // The registries as the start-up fills them, read once per test program and
     // shared by its tests (nothing changes them). To keep the tests quick the
-    // background music and the general cards, which no test here looks at, are
-    // left out.
+    // background music, and the generals' art unless `generalArt` asks for it,
+    // are left out.
     static void registries() {
         struct Loaded {
             decltype(Prefabs::s) prefabs;
@@ -141,7 +157,7 @@ struct GameTest : ::testing::Test {
             }
             for (const auto& g : Atlas::groups()) {
                 const std::string group = g.name;
-                if (group == "cards" || group == "wujiangIcons") Atlas::add(group, {});
+                if (!generalArt && (group == "cards" || group == "wujiangIcons")) Atlas::add(group, {});
                 else Atlas::add(group, platform::Assets::sprites(g.folder));
             }
             Mats::add(platform::Assets::materials("Shader"));
@@ -157,7 +173,7 @@ struct GameTest : ::testing::Test {
         Sounds::add(loaded.clips);
     }
 
-    void frames(int n) { engine->run(n); }
+    void frames(int n) { session->run(n); }
     int64_t frame() const { return platform::Time::frameCount; }
     // Clicks a node by its path below the root canvas, `after` frames from now,
     // and runs until the click has been delivered.

@@ -3,6 +3,7 @@
 #include "board/cost.h"
 #include "board/money_check.h"
 #include "board/moneys.h"
+#include "platform/core/random.h"
 #include "platform/scene/image.h"
 #include "runtime/delays.h"
 #include "runtime/enter_frames.h"
@@ -112,6 +113,9 @@ TEST_F(MoneysTest, ACreditFromAPlaceFliesInUpToThreeSharesStartedATenthOfASecond
 }
 
 TEST_F(MoneysTest, SharesReachTheSaveAsTheyLandAndTheCompletionFollowsTheLastByHalfASecond) {
+    // The icons' random bursts decide when each lands; this draw keeps the
+    // three arrivals in different frames, whatever the start-up drew before.
+    platform::Random::seed(1);
     int64_t landedAt = -1, completedAt = -1;
     moneys->addMoney("积分", 50, spot, [&] { completedAt = frame(); });
     std::vector<int64_t> seen;

@@ -28,6 +28,7 @@ TEST(Assets, SpritesOfAnAtlasFolderByGroupOrFolder) {
     EXPECT_EQ(list[0]->nativeSize(), (platform::Vec2{32, 32}));
     EXPECT_EQ(list[1]->nativeSize(), (platform::Vec2{60, 40}));
     EXPECT_EQ(list[0]->texture, list[1]->texture);
+    ASSERT_TRUE(list[0]->texture->ensurePixels());  // read when first needed
     EXPECT_EQ(list[0]->texture->pixels[0], 255);
     EXPECT_EQ(list[0]->texture->pixels[1], 0);
 

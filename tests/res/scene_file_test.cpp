@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/log.h"
+#include "platform/physics/physics.h"
 #include "platform/res/assets.h"
 #include "platform/res/assets_dir.h"
 #include "platform/res/template.h"
@@ -21,6 +22,10 @@ public:
         auto s = TestResources::sprite(ref);
         return s ? s : sprites.at("ui/金币");
     }
+    std::shared_ptr<platform::Material> material(const std::string& name) const override {
+        auto m = TestResources::material(name);
+        return m ? m : materials.at("金");
+    }
     std::shared_ptr<platform::FontAsset> font(const std::string& name) const override {
         auto f = std::make_shared<platform::FontAsset>();
         f->name = name;
@@ -35,6 +40,8 @@ public:
 TEST(SceneFile, TheCommittedSceneHasEveryNodeTheShellNeeds) {
     // The text component is the text library's; a stand-in checks nothing here.
     platform::ComponentLoaders::add("Txt", [](platform::Node&, const nlohmann::json&, const platform::TemplateContext&) {});
+    // The board's bodies and colliders are the physics world's components.
+    platform::Physics::registerLoaders();
     const auto previous = platform::AssetsDir::get();
     platform::AssetsDir::set(SG_SOURCE_ASSETS);
     platform::Scene::current().clear();

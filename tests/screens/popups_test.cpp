@@ -2,7 +2,10 @@
 // pressed where a player presses.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "board/moneys.h"
+#include "data/datas_manager.h"
 #include "platform/scene/image.h"
 #include "screens/choujiang_chest.h"
 #include "screens/choujiang_lingqu.h"

@@ -62,12 +62,12 @@ TEST_P(ScreenTemplates, BuildsAndDraws) {
     Log::setSink([&](LogLevel level, std::string_view msg) {
         if (level == LogLevel::Error) errors.emplace_back(msg);
     });
-    const auto out = std::filesystem::current_path() / "screens";
+    const std::filesystem::path out = SG_SCREENS_DIR;
     std::filesystem::create_directories(out);
     EngineOptions o;
     o.width = 540;
     o.height = 960;
-    o.screenshot = (out / (name + ".png")).string();
+    o.screenshot = (out / ("template_" + name + ".png")).string();
     Engine engine(o);
     ASSERT_TRUE(engine.start()) << engine.error();
     Txt::registerLoader();

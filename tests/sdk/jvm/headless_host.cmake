@@ -2,13 +2,15 @@
 # host: cmake -DGAME=... -DCLASSPATH=... -DLOG=... -P headless_host.cmake
 file(REMOVE ${LOG})
 execute_process(
-  COMMAND ${CMAKE_COMMAND} -E env MIRRA_TEST_HOST_LOG=${LOG} ${GAME} --headless --frames 30 --host-classpath ${CLASSPATH}
+  COMMAND ${CMAKE_COMMAND} -E env MIRRA_TEST_HOST_LOG=${LOG} ${GAME} --headless --frames 40 --host-classpath ${CLASSPATH}
   RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "the game failed (${status}):\n${out}\n${err}")
 endif()
 file(READ ${LOG} calls)
-set(expected "initPlugin(Sdk)\ncalledFromMirra(9|{\"bannerId\":\"\",\"insertId\":\"\",\"rewardId\":\"\"})\n")
+# The advert units of the system configuration at start-up; then the loading
+# page, its bar filled, asks for the login (the test host does not answer).
+set(expected "initPlugin(Sdk)\ncalledFromMirra(9|{\"bannerId\":\"e1c3732a9a02d3\",\"insertId\":\"dc46ebcd1555a5\",\"rewardId\":\"c07b2bdd4486e9\"})\ncalledFromMirra(0|login)\n")
 if(NOT calls STREQUAL expected)
   message(FATAL_ERROR "the host saw:\n${calls}\nexpected:\n${expected}")
 endif()

@@ -1,0 +1,97 @@
+#include "app/game_session.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "app/autoplay.h"
+#include "app/main.h"
+#include "app/run_stats.h"
+#include "platform/core/frame.h"
+#include "platform/physics/physics.h"
+#include "platform/res/assets.h"
+#include "platform/res/assets_dir.h"
+#include "platform/res/scene_file.h"
+#include "platform/scene/scene.h"
+#include "platform/store/prefs.h"
+#include "runtime/atlas.h"
+#include "sdk/sdk_variant.h"
+#include "text/txt.h"
+#include "ui/pages.h"
+
+namespace {
+constexpr const char* kFirstMenuStep = "first menu frame";
+}  // namespace
+
+GameSession::GameSession(CommandLine options) : options_(std::move(options)) {}
+
+GameSession::~GameSession() {
+    platform::Frame::remove(kFirstMenuStep);
+    // The scene goes first: its behaviours reach into the engine's services.
+    platform::Scene::current().clear();
+    engine_.reset();
+}
+
+bool GameSession::start() {
+    std::error_code ec;
+    if (!options_.assetsDir.empty()) {
+        if (!std::filesystem::is_directory(std::filesystem::path(options_.assetsDir) / "Prefab", ec)) {
+            error_ = "--assets " + options_.assetsDir + ": not the game's resource folder (it has no Prefab folder)";
+            return false;
+        }
+        platform::AssetsDir::set(options_.assetsDir);
+    } else if (!std::filesystem::is_directory(platform::AssetsDir::folder("Prefab"), ec)) {
+        error_ = "the game's resource folder is missing (looked for " + platform::AssetsDir::get().string() +
+                 "); give it with --assets DIR";
+        return false;
+    }
+    if (!options_.dataDir.empty()) platform::Prefs::setDirectory(options_.dataDir);
+    if (!options_.hostClassPath.empty() && !SdkVariant::startHost(options_.hostClassPath, error_)) {
+        error_ = "--host-classpath: " + error_;
+        return false;
+    }
+    engine_ = std::make_unique<platform::Engine>(options_.engine);
+    if (!engine_->start()) {
+        error_ = engine_->error();
+        return false;
+    }
+    Txt::registerLoader();
+    RunStats::reset();
+    // The scene names its sprites by group ("ui/金币").
+    for (const auto& g : Atlas::groups()) platform::Assets::setSpriteGroup(g.name, g.folder);
+    try {
+        platform::SceneFile::load("main");
+    } catch (const std::exception& e) {
+        error_ = std::string("the scene cannot be loaded: ") + e.what();
+        return false;
+    }
+    platform::NodePtr canvas = platform::Scene::current().findRoot("Canvas");
+    if (!canvas) {
+        error_ = "the scene has no root node \"Canvas\"";
+        return false;
+    }
+    main_ = canvas->addComponent<Main>();
+    if (options_.autoplay) autoplay_ = canvas->addComponent<Autoplay>(options_.engine.seed.value_or(0));
+    engine_->onQuit([this](platform::QuitReason why) { quitReason_ = why; });
+    // The start-up figure: the first frame whose picture holds the menu.
+    platform::Frame::add(platform::FramePhase::Late, kFirstMenuStep, [this] {
+        if (!main_ || !main_->pages) return;
+        Page* menu = main_->pages->s.find("Menu") ? main_->pages->getPage("Menu") : nullptr;
+        if (menu && menu->container && menu->container->activeInHierarchy()) {
+            RunStats::firstMenuMs = RunStats::sinceStartMs();
+            platform::Frame::remove(kFirstMenuStep);
+        }
+    });
+    return true;
+}
+
+int64_t GameSession::run(int64_t frames) {
+    const int64_t ran = engine_->run(frames);
+    frames_ += ran;
+    return ran;
+}
+
+void GameSession::finish() {
+    if (main_) main_->prepareExit();
+}
+
+std::string GameSession::statsLine() const { return RunStats::json(frames_, engine_->frameTimesMs()); }

@@ -1,0 +1,54 @@
+#pragma once
+// GameSession: one run of the whole game, as the executable plays it and as the
+// end-to-end tests drive it: the resource and save folders, the engine, the
+// scene file with the root behaviour Main, the attract-mode player when asked,
+// the frames, and the orderly exit (finish).
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "app/command_line.h"
+#include "platform/engine/engine.h"
+
+class Main;
+class Autoplay;
+
+class GameSession {
+public:
+    explicit GameSession(CommandLine options);
+    ~GameSession();
+    GameSession(const GameSession&) = delete;
+    GameSession& operator=(const GameSession&) = delete;
+
+    // Everything up to the game's first frame; false with a message in error()
+    // when the game cannot run as asked (no display, no assets, no host).
+    bool start();
+    const std::string& error() const { return error_; }
+
+    // Runs frames until `frames` have run (negative: the command line's limit),
+    // or until a quit request (window closed, SIGINT, SIGTERM, the game's quit).
+    int64_t run(int64_t frames = -1);
+    // Why the last run stopped.
+    platform::QuitReason quitReason() const { return quitReason_; }
+    // Before the program exits: the game is saved as it stands (Main::prepareExit).
+    void finish();
+    // Frames run so far.
+    int64_t frames() const { return frames_; }
+
+    // The figures of the run as one JSON line.
+    std::string statsLine() const;
+
+    platform::Engine& engine() { return *engine_; }
+    Main* main() const { return main_; }
+    Autoplay* autoplay() const { return autoplay_; }
+    const CommandLine& options() const { return options_; }
+
+private:
+    CommandLine options_;
+    std::unique_ptr<platform::Engine> engine_;
+    Main* main_ = nullptr;
+    Autoplay* autoplay_ = nullptr;
+    int64_t frames_ = 0;
+    platform::QuitReason quitReason_ = platform::QuitReason::FrameLimit;
+    std::string error_;
+};

@@ -1,0 +1,117 @@
+// The whole game: how long from the program's start to the first frame that
+// shows the menu (headless, and in a window on a private Xvfb), and what a
+// frame of play costs in attract mode, without rendering (median and 99th
+// percentile, from the engine's own frame times).
+#include <benchmark/benchmark.h>
+#include <nlohmann/json.hpp>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/command_line.h"
+#include "app/game_session.h"
+#include "app/run_stats.h"
+#include "platform/core/frame.h"
+#include "platform/engine/virtual_display.h"
+#include "platform/input/event_system.h"
+#include "platform/physics/physics.h"
+#include "platform/res/assets_dir.h"
+#include "platform/scene/scene.h"
+#include "platform/store/prefs.h"
+
+namespace {
+
+const std::filesystem::path kSaves = std::filesystem::temp_directory_path() / ("sg-bench-" + std::to_string(::getpid()));
+
+// Runs the executable and returns its --stats line.
+nlohmann::json runGame(const std::string& args) {
+    const std::string cmd = "\"" SG_GAME_EXE "\" " + args + " --stats --data-dir \"" + kSaves.string() + "\" 2>/dev/null";
+    FILE* p = ::popen(cmd.c_str(), "r");
+    std::string out;
+    std::array<char, 4096> buf{};
+    size_t n;
+    while (p && (n = std::fread(buf.data(), 1, buf.size(), p)) > 0) out.append(buf.data(), n);
+    if (p) ::pclose(p);
+    // The stats are the last line, one JSON object.
+    const size_t line = out.rfind("\n{");
+    const std::string text = line == std::string::npos ? out : out.substr(line + 1);
+    return nlohmann::json::parse(text, nullptr, false);
+}
+
+void firstMenuFrame(benchmark::State& state, bool windowed) {
+    platform::VirtualDisplay display;
+    if (windowed) {
+        std::string why;
+        if (!display.start(why)) {
+            state.SkipWithError(("no virtual display: " + why).c_str());
+            return;
+        }
+    }
+    std::filesystem::remove_all(kSaves);
+    runGame("--headless --frames 1");  // the save exists, as after the first launch
+    std::vector<double> ms;
+    for (auto _ : state) {
+        const nlohmann::json s = runGame(std::string(windowed ? "" : "--headless ") + "--frames 70");
+        const double v = s.is_object() ? s.value("firstMenuMs", -1.0) : -1.0;
+        if (v < 0) {
+            state.SkipWithError("the menu was not shown");
+            break;
+        }
+        ms.push_back(v);
+        state.SetIterationTime(v / 1000.0);
+    }
+    if (!ms.empty()) {
+        std::sort(ms.begin(), ms.end());
+        state.counters["medianMs"] = ms[ms.size() / 2];
+    }
+    std::filesystem::remove_all(kSaves);
+}
+
+void BM_FirstMenuFrameHeadless(benchmark::State& state) { firstMenuFrame(state, false); }
+void BM_FirstMenuFrameWindowed(benchmark::State& state) { firstMenuFrame(state, true); }
+
+// Attract mode in this process, headless: the frames of play after the first
+// minute (loading, the menu, the first coins are behind by then).
+void BM_AutoplayFrame(benchmark::State& state) {
+    std::filesystem::remove_all(kSaves);
+    CommandLine c;
+    c.engine.headless = true;
+    c.engine.seed = 7;
+    c.autoplay = true;
+    c.dataDir = kSaves.string();
+    std::vector<float> times;
+    {
+        GameSession session(c);
+        if (!session.start()) {
+            state.SkipWithError(session.error().c_str());
+            return;
+        }
+        session.run(3600);
+        const size_t from = session.engine().frameTimesMs().size();
+        for (auto _ : state) session.run(1);
+        const auto& all = session.engine().frameTimesMs();
+        times.assign(all.begin() + static_cast<std::ptrdiff_t>(from), all.end());
+        session.finish();
+    }
+    platform::Frame::reset();
+    platform::EventSystem::current().reset();
+    platform::Physics::reset();
+    platform::Prefs::close();
+    std::filesystem::remove_all(kSaves);
+    state.counters["medianMs"] = RunStats::quantile(times, 0.5);
+    state.counters["p99Ms"] = RunStats::quantile(times, 0.99);
+}
+
+}  // namespace
+
+BENCHMARK(BM_FirstMenuFrameHeadless)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FirstMenuFrameWindowed)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AutoplayFrame)->Iterations(7200)->Unit(benchmark::kMillisecond);
+BENCHMARK_MAIN();

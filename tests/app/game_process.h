@@ -1,0 +1,79 @@
+#pragma once
+// The game's executable in a process of its own: started with arguments, its
+// standard output and error collected, stopped by a signal or awaited.
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+class GameProcess {
+public:
+    explicit GameProcess(std::vector<std::string> args) {
+        int fds[2];
+        if (::pipe(fds) != 0) return;
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::dup2(fds[1], 1);
+            ::dup2(fds[1], 2);
+            ::close(fds[0]);
+            ::close(fds[1]);
+            std::vector<char*> argv;
+            static std::string exe = SG_GAME_EXE;
+            argv.push_back(exe.data());
+            for (auto& a : args) argv.push_back(a.data());
+            argv.push_back(nullptr);
+            ::execv(exe.c_str(), argv.data());
+            ::_exit(127);
+        }
+        ::close(fds[1]);
+        out_ = fds[0];
+        reader_ = std::thread([this] {
+            char buf[4096];
+            ssize_t n;
+            while ((n = ::read(out_, buf, sizeof buf)) > 0) output_.append(buf, static_cast<size_t>(n));
+        });
+    }
+    ~GameProcess() {
+        if (pid_ > 0 && !waited_) {
+            ::kill(pid_, SIGKILL);
+            wait();
+        }
+        if (reader_.joinable()) reader_.join();
+        if (out_ >= 0) ::close(out_);
+    }
+    GameProcess(const GameProcess&) = delete;
+    GameProcess& operator=(const GameProcess&) = delete;
+
+    void signal(int sig) { if (pid_ > 0) ::kill(pid_, sig); }
+    // The exit status, or -signal when a signal ended it.
+    int wait() {
+        if (waited_) return status_;
+        int s = 0;
+        ::waitpid(pid_, &s, 0);
+        waited_ = true;
+        status_ = WIFEXITED(s) ? WEXITSTATUS(s) : WIFSIGNALED(s) ? -WTERMSIG(s) : -1;
+        if (reader_.joinable()) reader_.join();
+        return status_;
+    }
+    const std::string& output() const { return output_; }
+
+    // Runs the game to its end and returns its status; the output stays readable.
+    static int run(std::vector<std::string> args, std::string* output = nullptr) {
+        GameProcess p(std::move(args));
+        const int status = p.wait();
+        if (output) *output = p.output();
+        return status;
+    }
+
+private:
+    pid_t pid_ = -1;
+    int out_ = -1;
+    std::thread reader_;
+    std::string output_;
+    bool waited_ = false;
+    int status_ = -1;
+};

@@ -1,0 +1,112 @@
+#pragma once
+// The long runs of the game's executable, shared by the default suite (short
+// forms) and the soak suite (the full ten minutes, twenty kills):
+//   - an attract-mode run with its figures, and a second run on the same save;
+//   - runs killed with SIGKILL at random moments, each restarted on its save.
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <chrono>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <thread>
+
+#include <unistd.h>
+
+#include "app/const.h"
+#include "platform/store/prefs.h"
+#include "tests/app/game_process.h"
+
+namespace long_run {
+
+// The JSON line of --stats in a run's output (the last line that is one).
+inline nlohmann::json statsOf(const std::string& output) {
+    size_t end = output.size();
+    while (end > 0) {
+        size_t start = output.rfind('\n', end - 1);
+        start = start == std::string::npos ? 0 : start + 1;
+        const std::string line = output.substr(start, end - start);
+        if (!line.empty() && line.front() == '{') {
+            auto j = nlohmann::json::parse(line, nullptr, false);
+            if (!j.is_discarded()) return j;
+        }
+        if (start == 0) break;
+        end = start - 1;
+    }
+    return nullptr;
+}
+
+// The save record stored in a save folder, as text; empty when there is none.
+inline std::string storedSave(const std::filesystem::path& dir) {
+    platform::Prefs::setDirectory(dir);
+    std::string text = platform::Prefs::getString(Const::storageKey());
+    platform::Prefs::close();
+    return text;
+}
+
+struct SaveFolder {
+    std::filesystem::path dir = std::filesystem::temp_directory_path() /
+                                ("sg-long-" + std::to_string(::getpid()) + "-" +
+                                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    SaveFolder() { std::filesystem::remove_all(dir); }
+    ~SaveFolder() { std::filesystem::remove_all(dir); }
+};
+
+// `frames` of attract mode with a seed; then a second, short run on the same
+// save starts from where the first one ended.
+inline void attractModeRun(int frames, bool expectEverything) {
+    SaveFolder saves;
+    std::string out;
+    const int status = GameProcess::run({"--headless", "--autoplay", "--frames", std::to_string(frames), "--seed", "7",
+                                         "--stats", "--data-dir", saves.dir.string()},
+                                        &out);
+    ASSERT_EQ(status, 0) << out;
+    const nlohmann::json s = statsOf(out);
+    ASSERT_TRUE(s.is_object()) << out;
+    EXPECT_EQ(s["frames"], frames);
+    EXPECT_GT(s["coinsFired"].get<int64_t>(), 0) << s.dump();
+    EXPECT_GT(s["coinsCollected"].get<int64_t>(), 0) << s.dump();
+    if (expectEverything) {
+        EXPECT_GE(s["prizes"].size(), 3u) << s.dump();
+        EXPECT_GT(s["drumsStruck"].get<int64_t>(), 0) << s.dump();
+        EXPECT_GT(s["rolesKilled"].get<int64_t>(), 0) << s.dump();
+    }
+    // What the first run left in the save is where the next one begins.
+    const auto stored = nlohmann::json::parse(storedSave(saves.dir));
+    EXPECT_EQ(stored["items"], s["currencies"]);
+    EXPECT_FALSE(stored["_items"].is_null()) << "the board's layout is saved";
+    std::string again;
+    ASSERT_EQ(GameProcess::run({"--headless", "--frames", "1", "--stats", "--data-dir", saves.dir.string()}, &again),
+              0)
+        << again;
+    EXPECT_EQ(statsOf(again)["currencies"], s["currencies"]);
+}
+
+// Kills an attract-mode run at random moments; each time the save left behind
+// is whole and the next start reads exactly its currencies.
+inline void killedRuns(int kills, unsigned seed) {
+    SaveFolder saves;
+    std::mt19937 pick(seed);
+    std::uniform_int_distribution<int> ms(150, 1500);
+    for (int k = 0; k < kills; ++k) {
+        SCOPED_TRACE("kill " + std::to_string(k));
+        {
+            GameProcess game({"--headless", "--autoplay", "--seed", std::to_string(k), "--data-dir", saves.dir.string()});
+            std::this_thread::sleep_for(std::chrono::milliseconds(ms(pick)));
+            game.signal(SIGKILL);
+            ASSERT_EQ(game.wait(), -SIGKILL) << game.output();
+        }
+        const std::string text = storedSave(saves.dir);
+        if (text.empty()) continue;  // killed before its first write
+        const auto stored = nlohmann::json::parse(text, nullptr, false);
+        ASSERT_FALSE(stored.is_discarded()) << "a broken save: " << text;
+        std::string out;
+        ASSERT_EQ(GameProcess::run({"--headless", "--frames", "1", "--stats", "--data-dir", saves.dir.string()}, &out), 0)
+            << out;
+        EXPECT_EQ(statsOf(out)["currencies"], stored["items"]) << out;
+        EXPECT_EQ(out.find("[error]"), std::string::npos) << out;
+    }
+}
+
+}  // namespace long_run

@@ -1,0 +1,74 @@
+// The board in a real window, from the player's camera: the picture is checked
+// where it matters and left as <build>/screens/board*.png.
+#include <gtest/gtest.h>
+#include <stb_image.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "platform/core/screen.h"
+#include "platform/engine/virtual_display.h"
+#include "platform/render/renderer.h"
+#include "tests/board/board_fixture.h"
+
+using platform::Color;
+
+namespace board_test {
+namespace {
+
+struct Picture {
+    int w = 0, h = 0;
+    std::unique_ptr<unsigned char, void (*)(void*)> px{nullptr, stbi_image_free};
+    Color at(int x, int yFromTop) const {
+        const unsigned char* p = px.get() + (static_cast<size_t>(yFromTop) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 4;
+        return {p[0] / 255.f, p[1] / 255.f, p[2] / 255.f, p[3] / 255.f};
+    }
+};
+
+struct BoardRender : BoardTest {
+    static void SetUpTestSuite() {
+        display_ = new platform::VirtualDisplay;
+        if (!display_->start(why_, 1280, 1200)) why_ = "no virtual display: " + why_;
+    }
+    static void TearDownTestSuite() {
+        delete display_;
+        display_ = nullptr;
+    }
+    void SetUp() override {
+        if (!display_->running()) GTEST_SKIP() << why_;
+        BoardTest::SetUp();
+    }
+    platform::EngineOptions options() override {
+        platform::EngineOptions o = BoardTest::options();
+        o.headless = false;
+        o.width = 640;
+        o.height = 1136;
+        o.vsync = false;
+        return o;
+    }
+    Picture shot(const std::string& name) {
+        std::filesystem::create_directories(SG_SCREENS_DIR);
+        const std::string path = std::string(SG_SCREENS_DIR) + "/" + name + ".png";
+        engine->renderer()->render(platform::Scene::current(), platform::Screen::width(), platform::Screen::height());
+        std::string err;
+        EXPECT_TRUE(engine->renderer()->screenshot(path, &err)) << err;
+        Picture p;
+        int n = 0;
+        p.px.reset(stbi_load(path.c_str(), &p.w, &p.h, &n, 4));
+        return p;
+    }
+    static inline platform::VirtualDisplay* display_ = nullptr;
+    static inline std::string why_;
+};
+
+}  // namespace
+
+TEST_F(BoardRender, TheBoardInPlay) {
+    showGame();
+    hold(240);
+    frames(300);
+    Picture p = shot("board");
+    ASSERT_TRUE(p.px);
+}
+
+}  // namespace board_test

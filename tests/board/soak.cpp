@@ -1,0 +1,1 @@
+#include "tests/board/board_fixture.h"

@@ -1,0 +1,124 @@
+// The calendar and the collection as a player sees them, drawn in a real window
+// on a private X server over the menu: the pictures are checked for the marks
+// that matter and left in <build>/collect for a look.
+#include <gtest/gtest.h>
+#include <stb_image.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "board/moneys.h"
+#include "data/datas_manager.h"
+#include "platform/engine/virtual_display.h"
+#include "platform/render/renderer.h"
+#include "screens/collect.h"
+#include "screens/sign.h"
+#include "screens/wujiang_details.h"
+#include "tests/collect/collect_fixture.h"
+
+namespace collect_test {
+namespace {
+
+struct Picture {
+    int w = 0, h = 0;
+    std::unique_ptr<unsigned char, void (*)(void*)> px{nullptr, stbi_image_free};
+    // The share of pixels of a region (design units from the top-left) that are
+    // strongly red, as the collected stamp is.
+    float redShare(int x0, int y0, int x1, int y1) const {
+        int red = 0, all = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x, ++all) {
+                const unsigned char* p = px.get() + (static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 4;
+                if (p[0] > 150 && p[1] < 90 && p[2] < 90) ++red;
+            }
+        return all ? static_cast<float>(red) / static_cast<float>(all) : 0.f;
+    }
+};
+
+struct Screens : CollectTest {
+    static void SetUpTestSuite() {
+        display_ = new platform::VirtualDisplay();
+        std::string error;
+        if (!display_->start(error, 1280, 1400)) reason_ = "no virtual display: " + error;
+    }
+    static void TearDownTestSuite() {
+        delete display_;
+        display_ = nullptr;
+    }
+    void SetUp() override {
+        if (!reason_.empty()) GTEST_SKIP() << reason_;
+        CollectTest::SetUp();
+        if (HasFatalFailure()) return;
+        main->moneys->show();
+    }
+    platform::EngineOptions options() override {
+        platform::EngineOptions o = CollectTest::options();
+        o.headless = false;
+        o.vsync = false;
+        return o;
+    }
+    // Draws a few frames and keeps the picture.
+    Picture shot(const std::string& name) {
+        frames(2);
+        const auto dir = std::filesystem::current_path() / "collect";
+        std::filesystem::create_directories(dir);
+        const std::string path = (dir / (name + ".png")).string();
+        std::string error;
+        EXPECT_TRUE(engine->renderer()->screenshot(path, &error)) << error;
+        Picture p;
+        int n = 0;
+        p.px.reset(stbi_load(path.c_str(), &p.w, &p.h, &n, 4));
+        EXPECT_TRUE(p.px) << path;
+        return p;
+    }
+    void open(const char* popup) {
+        popups().show(popup, 0.5f);
+        frames(kOpenFrames);
+    }
+
+    static inline platform::VirtualDisplay* display_ = nullptr;
+    static inline std::string reason_;
+};
+
+TEST_F(Screens, TheCalendarBeforeAndAfterACollection) {
+    userStorage->签到次数 = 2;
+    open("Sign");
+    // The stamp's ring crosses the card left of its picture: red there on a
+    // collected day (day 1 centres at 113, 444 on the design canvas), parchment
+    // on the waiting day 3 (389, 444).
+    auto ring = [](const Picture& p, int cx, int cy) { return p.redShare(cx - 50, cy - 12, cx - 38, cy + 12); };
+    const Picture before = shot("sign_before");
+    ASSERT_TRUE(before.px);
+    EXPECT_GT(ring(before, 113, 444), 0.2f);
+    EXPECT_LT(ring(before, 389, 444), 0.02f);
+
+    clickPopup("Sign/items/item2");
+    shot("sign_collect");
+    clickPopup("SignLingqu/lingqu", 20);
+    main->moneys->landAll();  // the coins arrive at once: the picture shows the new balance
+    const Picture after = shot("sign_after");
+    EXPECT_GT(ring(after, 389, 444), 0.2f) << "day 3 is stamped";
+    EXPECT_LT(ring(after, 527, 444), 0.02f) << "day 4 is not";
+}
+
+TEST_F(Screens, TheCollectionWithSeveralRecruitedGeneralsAndTheirDetails) {
+    userStorage->wujiangs = {1, 4, 7, 6, 10, 13, 14, 19, 26, 37};
+    userStorage->setItem("积分", 5200);
+    main->moneys->set();
+    open("Collect");
+    shot("collect");
+    popups().show("WujiangDetails", 0.5f);
+    popup<WujiangDetails>().set(DatasManager::WujiangDatas[6]);  // 诸葛亮, recruited
+    frames(kOpenFrames);
+    shot("details_recruited");
+    popups().hide("WujiangDetails", 0.3f);
+    frames(30);
+    popups().show("WujiangDetails", 0.5f);
+    popup<WujiangDetails>().set(DatasManager::WujiangDatas[4]);  // 司马懿, not recruited
+    frames(kOpenFrames);
+    shot("details_unrecruited");
+}
+
+}  // namespace
+}  // namespace collect_test

@@ -1,0 +1,109 @@
+// The screens around play in the running game, in a real window: each test
+// brings the game to a moment, draws it, checks the picture where it matters
+// and leaves it as <build>/screens/<name>.png.
+#include <gtest/gtest.h>
+#include <stb_image.h>
+
+#include <filesystem>
+
+#include "board/moneys.h"
+#include "platform/core/screen.h"
+#include "platform/engine/virtual_display.h"
+#include "platform/render/renderer.h"
+#include "screens/menu.h"
+#include "screens/start_.h"
+#include "tests/game/game_fixture.h"
+#include "ui/pages.h"
+#include "ui/popups.h"
+
+using platform::Color;
+using platform::NodePtr;
+using platform::Vec2;
+
+namespace {
+
+constexpr int kW = 540, kH = 960;  // the game's default window
+
+struct Picture {
+    int w = 0, h = 0;
+    std::unique_ptr<unsigned char, void (*)(void*)> px{nullptr, stbi_image_free};
+    // A pixel by screen position (origin bottom-left, as the UI measures).
+    Color at(Vec2 s) const {
+        const int x = static_cast<int>(s.x), y = h - 1 - static_cast<int>(s.y);
+        if (!px || x < 0 || y < 0 || x >= w || y >= h) {
+            ADD_FAILURE() << "pixel (" << s.x << ", " << s.y << ") is off the picture";
+            return {-1, -1, -1, -1};
+        }
+        const unsigned char* p = px.get() + (static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 4;
+        return {p[0] / 255.f, p[1] / 255.f, p[2] / 255.f, p[3] / 255.f};
+    }
+};
+
+struct GameScreens : game_test::GameTest {
+    static void SetUpTestSuite() {
+        display_ = new platform::VirtualDisplay;
+        if (!display_->start(why_, 1280, 1024)) why_ = "no virtual display: " + why_;
+    }
+    static void TearDownTestSuite() {
+        delete display_;
+        display_ = nullptr;
+    }
+    void SetUp() override {
+        if (!display_->running()) GTEST_SKIP() << why_;
+        GameTest::SetUp();
+    }
+    platform::EngineOptions options() override {
+        platform::EngineOptions o;
+        o.headless = false;
+        o.width = kW;
+        o.height = kH;
+        o.vsync = false;
+        o.seed = 1;
+        return o;
+    }
+    Picture shot(const std::string& name) {
+        std::filesystem::create_directories(SG_SCREENS_DIR);
+        const std::string path = std::string(SG_SCREENS_DIR) + "/" + name + ".png";
+        engine->renderer()->render(platform::Scene::current(), platform::Screen::width(), platform::Screen::height());
+        std::string err;
+        EXPECT_TRUE(engine->renderer()->screenshot(path, &err)) << err;
+        Picture p;
+        int n = 0;
+        p.px.reset(stbi_load(path.c_str(), &p.w, &p.h, &n, 4));
+        return p;
+    }
+    static Vec2 point(const NodePtr& n, float fx, float fy) {
+        const platform::Rect r = n->rect();
+        const platform::Vec3 p = n->transformPoint({r.x + r.w * fx, r.y + r.h * fy, 0});
+        return {p.x, p.y};
+    }
+    static inline platform::VirtualDisplay* display_ = nullptr;
+    static inline std::string why_;
+};
+
+TEST_F(GameScreens, LoadingMenuAndStart) {
+    frames(12);
+    Picture p = shot("loading");
+    const NodePtr loading = main->pages->currPage->container;
+    // The gold of the title over the dusk sky.
+    const Color title = p.at(point(loading->find("logo"), 0.5f, 0.62f));
+    EXPECT_GT(title.r, 0.7f);
+    frames(60);
+    Menu* menu = main->pages->getPage<Menu>();
+    ASSERT_EQ(main->pages->currPage, menu);
+    p = shot("menu");
+    // The red lacquer of the start button, the gold of the currency bar's coin.
+    const Color start = p.at(point(menu->container->find("inner/开始游戏/plaque"), 0.16f, 0.5f));
+    EXPECT_GT(start.r, start.g + 0.3f);
+    const Color coin = p.at(point(main->moneys->s.at("金币")->icon, 0.3f, 0.62f));
+    EXPECT_GT(coin.r, 0.6f);
+    EXPECT_GT(coin.g, 0.4f);
+    main->moneys->hide();
+    main->pages->show<Start_>(Dir::Left);
+    frames(30);
+    p = shot("start");
+    const Color go = p.at(point(main->pages->currPage->container->find("bottom/go"), 0.16f, 0.5f));
+    EXPECT_GT(go.r, go.g + 0.3f);
+}
+
+}  // namespace

@@ -1,0 +1,224 @@
+#include "tools/heap/heap_builder.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "app/const.h"
+#include "app/game_session.h"
+#include "app/main.h"
+#include "board/d3.h"
+#include "board/game.h"
+#include "data/json.h"
+#include "data/user_storage.h"
+#include "platform/physics/physics.h"
+#include "platform/physics/rigidbody.h"
+#include "runtime/delays.h"
+#include "runtime/tweens.h"
+#include "ui/pages.h"
+
+using platform::NodePtr;
+using platform::Rigidbody;
+using platform::Vec3;
+
+namespace {
+
+// The tool's own draws, apart from the game's generator.
+class Draws {
+public:
+    explicit Draws(uint64_t seed) : s_(seed * 0x9E3779B97F4A7C15ull + 0x632BE59BD9B4E019ull) {}
+    double next() {
+        s_ ^= s_ << 13;
+        s_ ^= s_ >> 7;
+        s_ ^= s_ << 17;
+        return static_cast<double>(s_ >> 11) / 9007199254740992.0;
+    }
+    float range(float lo, float hi) { return lo + static_cast<float>(next()) * (hi - lo); }
+
+private:
+    uint64_t s_;
+};
+
+struct Spot {
+    const char* kind;
+    float x, z;
+};
+
+// Where the prizes are laid on the heap, a little apart from each other.
+const Spot kPrizeSpots[] = {{"宝箱50", -1.25f, -5.55f}, {"宝箱50", 1.35f, -5.35f}, {"宝箱10", 0.2f, -5.45f},
+                            {"如意", -0.25f, -6.15f},   {"炸弹", -0.55f, -5.2f},   {"钻石", -2.05f, -5.9f},
+                            {"钻石", -0.95f, -6.3f},   {"钻石", 0.95f, -6.2f},    {"钻石", 2.05f, -5.75f}};
+
+bool isPrize(const std::string& kind) { return kind != "金币"; }
+
+}  // namespace
+
+HeapBuilder::HeapBuilder(std::string assetsDir, uint64_t seed, HeapSpec spec)
+    : assetsDir_(std::move(assetsDir)), seed_(seed), spec_(std::move(spec)) {}
+
+HeapResult HeapBuilder::build(const std::function<void(const std::string&)>& progress) {
+    HeapResult result;
+    auto say = [&](const std::string& s) {
+        if (progress) progress(s);
+    };
+    const std::filesystem::path dataDir =
+        std::filesystem::temp_directory_path() / ("sg-heap-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dataDir);
+
+    CommandLine cl;
+    cl.engine.headless = true;
+    cl.engine.width = 640;
+    cl.engine.height = 1136;
+    cl.engine.seed = seed_;
+    cl.assetsDir = assetsDir_;
+    cl.dataDir = dataDir.string();
+    auto session = std::make_unique<GameSession>(cl);
+    if (!session->start()) {
+        result.error = session->error();
+        return result;
+    }
+    auto run = [&](int n) {
+        session->run(n);
+        result.frames += n;
+    };
+    run(1);
+    Main* main = session->main();
+    for (int i = 0; i < 600 && !(main->pages->currPage && main->pages->currPage->className() == "Menu"); ++i) run(1);
+
+    // An empty board; no random prizes and no wounds while the machine fills.
+    Const::userStorage->_items.emplace();
+    main->pages->show("Game", Dir::None, 0.f, {});
+    run(1);
+    D3& d3 = *Const::d3;
+    Const::game->delays->clearAll();
+    Const::game->伤害 = 0;
+    Draws draws(seed_);
+
+    auto dropCoin = [&](float x, float y, float z) {
+        d3.addItem("金币", {x, y, z}, {draws.range(0, 360), draws.range(0, 360), draws.range(0, 360)}, false);
+    };
+    // 1. Coins rain onto the running machine: most on the deck before the
+    // turntable, the rest on the turntable around its keep.
+    const int rain = spec_.counts.at("金币") + 120;
+    for (int i = 0; i < rain; ++i) {
+        if (draws.next() < 0.62) {
+            dropCoin(draws.range(-2.45f, 2.45f), 2.2f, draws.range(-6.5f, -2.9f));
+        } else {
+            const float a = draws.range(0, 6.2831855f), r = std::sqrt(draws.range(0.8f * 0.8f, 2.45f * 2.45f));
+            dropCoin(r * std::sin(a), 2.6f, r * std::cos(a));
+        }
+        run(2);
+    }
+    say("coins dropped");
+    // 2. The pushers shove the heap about for a while.
+    run(60 * 30);
+    say("machine ran");
+    // 3. The machine stops in the pose a new game starts in: the blocks drawn back
+    // at the end of a stroke, then the turntable round to 0 degrees.
+    NodePtr blocks = d3.container->find("底座动");
+    for (int i = 0; i < 60 * 20 && blocks->localPosition().z != 0.75f; ++i) run(1);
+    Const::game->tweens->clear(blocks);
+    for (int i = 0; i < 60 * 31; ++i) {
+        const float before = d3.转台角度.y;
+        run(1);
+        if (d3.转台角度.y < before) break;  // passed a whole turn
+    }
+    d3.holdMovingParts(true);
+    d3.转台角度 = {0, 0, 0};
+    d3.转台旋转 = platform::Quat::euler(d3.转台角度);
+    d3.转台->setLocalRotation(d3.转台旋转);
+    run(1);
+
+    auto settle = [&](int maxFrames) {
+        int quiet = 0;
+        for (int i = 0; i < maxFrames && quiet < 60; ++i) {
+            run(1);
+            quiet = platform::Physics::stats().awake == 0 ? quiet + 1 : 0;
+        }
+    };
+    auto inBox = [&](Vec3 p) {
+        return p.x >= spec_.minX && p.x <= spec_.maxX && p.y >= spec_.minY && p.y <= spec_.maxY &&
+               p.z >= spec_.minZ && p.z <= spec_.maxZ;
+    };
+    auto remove = [&](const std::shared_ptr<Rigidbody>& rb) {
+        if (platform::Node* n = rb->node()) n->destroy();
+        std::erase(*d3.items, rb);
+    };
+    auto prizeAt = [&](const Spot& s) {
+        d3.addItem(s.kind, {s.x, 0.9f, s.z}, {draws.range(0, 20), draws.range(0, 360), draws.range(0, 20)}, false);
+    };
+    // 4. The prizes on the heap near the front edge.
+    for (const Spot& s : kPrizeSpots) prizeAt(s);
+    settle(60 * 20);
+    say("prizes laid");
+
+    // 5. Trimmed to the stated composition and extent, settled again, until
+    // nothing changes.
+    for (int round = 0; round < 12; ++round) {
+        std::map<std::string, std::vector<std::shared_ptr<Rigidbody>>> byKind;
+        bool changed = false;
+        for (const auto& rb : std::vector<std::shared_ptr<Rigidbody>>(*d3.items)) {
+            const platform::Node* n = rb->node();
+            if (!n) continue;
+            const Vec3 p = n->localPosition();
+            const bool wanted = spec_.counts.count(n->name()) > 0;
+            const bool inBand = !isPrize(n->name()) || (p.z >= spec_.prizeMinZ && p.z <= spec_.prizeMaxZ);
+            if (!wanted || !inBox(p) || !inBand) {
+                remove(rb);
+                changed = true;
+                continue;
+            }
+            byKind[n->name()].push_back(rb);
+        }
+        for (const auto& [kind, want] : spec_.counts) {
+            auto& have = byKind[kind];
+            // The highest lie loosest: they go first.
+            std::sort(have.begin(), have.end(), [](const auto& a, const auto& b) {
+                return a->node()->localPosition().y > b->node()->localPosition().y;
+            });
+            while (static_cast<int>(have.size()) > want) {
+                remove(have.front());
+                have.erase(have.begin());
+                changed = true;
+            }
+            for (int missing = want - static_cast<int>(have.size()); missing > 0; --missing) {
+                changed = true;
+                if (kind == "金币") {
+                    dropCoin(draws.range(-2.3f, 2.3f), 0.9f, draws.range(-3.6f, -2.95f));
+                    run(3);
+                } else {
+                    std::vector<Spot> spots;
+                    for (const Spot& s : kPrizeSpots)
+                        if (kind == s.kind) spots.push_back(s);
+                    prizeAt(spots[static_cast<size_t>(draws.next() * static_cast<double>(spots.size())) % spots.size()]);
+                }
+            }
+        }
+        if (!changed) break;
+        settle(60 * 20);
+        say("trim round " + std::to_string(round + 1));
+    }
+
+    // 6. Still for two more seconds, then written.
+    std::vector<std::pair<NodePtr, Vec3>> before;
+    for (const auto& rb : *d3.items) before.emplace_back(rb->node()->ptr(), rb->node()->localPosition());
+    run(120);
+    float moved = 0;
+    for (const auto& [n, p] : before) moved = std::max(moved, length(n->localPosition() - p));
+    for (const auto& rb : *d3.items) ++result.counts[rb->node()->name()];
+    d3.saveItems();
+    result.layoutJson = JSON::Encode(*Const::userStorage->_items, nullptr, EncodeOption::EncodeFields,
+                                     BindingFlags::Default, JsonLayout{"", "", ""});
+    result.ok = result.counts == spec_.counts && moved < 0.005f;
+    if (!result.ok)
+        result.error = moved >= 0.005f ? "the heap does not come to rest (an item moved " + std::to_string(moved) + ")"
+                                       : "the heap does not reach its composition";
+    session.reset();
+    std::filesystem::remove_all(dataDir);
+    return result;
+}
