@@ -114,7 +114,9 @@ bool Engine::start() {
     });
     if (renderer_)
         Frame::add(FramePhase::Render, kRenderStep,
-                   [this] { renderer_->render(Scene::current(), Screen::width(), Screen::height()); });
+                   [this] {
+                       if (drawing_) renderer_->render(Scene::current(), Screen::width(), Screen::height());
+                   });
     installSignals();
     Application::clearQuit();
     started_ = true;
@@ -172,7 +174,7 @@ int64_t Engine::run(int64_t frameLimit) {
         ++ran;
         const auto worked = Clock::now();
         frameTimes_.push_back(std::chrono::duration<float, std::milli>(worked - begin).count());
-        if (window_) {
+        if (window_ && drawing_) {
             window_->swap();
             // Pace to the target rate even where swaps do not wait (no vsync, Xvfb).
             const auto period = std::chrono::duration_cast<Clock::duration>(

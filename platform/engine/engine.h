@@ -44,6 +44,11 @@ public:
     // Called once at the end of run() with the reason it stopped.
     void onQuit(std::function<void(QuitReason)> callback) { onQuit_ = std::move(callback); }
 
+    // While off, a windowed engine runs its frames without drawing or pacing them:
+    // for fast-forwarding to a moment worth a picture (renderer()->render draws it).
+    void setDrawing(bool on) { drawing_ = on; }
+    bool drawing() const { return drawing_; }
+
     const EngineOptions& options() const { return options_; }
     bool headless() const { return options_.headless; }
     Window* window() const { return window_.get(); }
@@ -66,6 +71,7 @@ private:
     bool started_ = false;
     bool windowClosed_ = false;
     bool screenshotWritten_ = false;
+    bool drawing_ = true;
 };
 
 }  // namespace platform

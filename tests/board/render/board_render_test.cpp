@@ -65,6 +65,7 @@ struct BoardRender : BoardTest {
 
 TEST_F(BoardRender, TheBoardInPlay) {
     showGame();
+    engine->setDrawing(false);  // the simulated seconds need no pictures
     hold(240);
     frames(300);
     Picture p = shot("board");
