@@ -7,6 +7,7 @@
 #include "app/run_stats.h"
 #include "board/d3.h"
 #include "board/game.h"
+#include "board/gem_bar.h"
 #include "board/moneys.h"
 #include "data/datas_manager.h"
 #include "platform/scene/image.h"
@@ -272,6 +273,29 @@ TEST_F(LotteryTest, TheReelStopsOnAChestInTheWindowWhosePointsArePaidAndPlayResu
     // The gem bar shows the count the last gem reset.
     for (const auto& slot : game()->container->find("top/gemBar/gems")->children())
         EXPECT_FALSE(slot->find("icon")->activeSelf());
+}
+
+TEST_F(LotteryTest, TheGemThatLightsTheLastSlotPlaysTheLotteryToItsPaidPrize) {
+    toGame();
+    userStorage->gems = 4;
+    game()->gemBar->refresh();
+    // A gem falls over the front edge, rises, and flies to the last dark slot.
+    Const::d3->addItem("钻石", {0, -3, -7.5f}, {0, 0, 0}, false);
+    int waited = 0;
+    while (!popups().isOpen(lottery()) && waited++ < 300) frames(1);
+    ASSERT_TRUE(popups().isOpen(lottery()));
+    EXPECT_FALSE(game()->running());
+    EXPECT_EQ(platform::Time::timeScale, 0.f);
+    frames(9 * 60 + 5);
+    ASSERT_TRUE(popups().isOpen(prize()));
+    const int32_t won = lottery()->prize();
+    frames(kOpen);
+    const int64_t before = points();
+    click(kTop + "ChoujiangLingqu/lingqu");
+    frames(kFlights);
+    EXPECT_EQ(points(), before + won);
+    EXPECT_TRUE(game()->running());
+    EXPECT_EQ(userStorage->gems, 0);
 }
 
 TEST_F(LotteryTest, WithOneAmountEveryChestAndThePrizeShowIt) {
