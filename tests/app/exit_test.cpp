@@ -33,7 +33,13 @@ TEST_F(ExitTest, AQuitRequestLandsTheRewardsInTheAirAndWritesTheSave) {
 TEST(ExitByTerm, SigtermEndsTheRunWithStatusZero) {
     long_run::SaveFolder saves;
     GameProcess game({"--headless", "--autoplay", "--stats", "--data-dir", saves.dir.string()});
-    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    // Into play first (a slow machine may take seconds to start): the first write
+    // of the save, then a moment of play.
+    for (int i = 0; i < 300 && !std::filesystem::exists(saves.dir / "prefs.sqlite"); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    for (int i = 0; i < 300 && long_run::storedSave(saves.dir).empty(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
     game.signal(SIGTERM);
     EXPECT_EQ(game.wait(), 0) << game.output();
     const auto s = long_run::statsOf(game.output());
