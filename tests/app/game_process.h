@@ -59,6 +59,28 @@ public:
         if (reader_.joinable()) reader_.join();
         return status_;
     }
+    // Waits at most `limit`; a run still going then is killed and reported as
+    // kTimedOut, so that a game that has slowed to a crawl fails its test
+    // instead of holding it for hours.
+    static constexpr int kTimedOut = -1000;
+    int waitFor(std::chrono::seconds limit) {
+        if (waited_) return status_;
+        const auto end = std::chrono::steady_clock::now() + limit;
+        while (std::chrono::steady_clock::now() < end) {
+            int s = 0;
+            const pid_t r = ::waitpid(pid_, &s, WNOHANG);
+            if (r == pid_) {
+                waited_ = true;
+                status_ = WIFEXITED(s) ? WEXITSTATUS(s) : WIFSIGNALED(s) ? -WTERMSIG(s) : -1;
+                if (reader_.joinable()) reader_.join();
+                return status_;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        ::kill(pid_, SIGKILL);
+        wait();
+        return status_ = kTimedOut;
+    }
     const std::string& output() const { return output_; }
 
     // Runs the game to its end and returns its status; the output stays readable.

@@ -57,10 +57,14 @@ struct SaveFolder {
 // save starts from where the first one ended.
 inline void attractModeRun(int frames, bool expectEverything) {
     SaveFolder saves;
-    std::string out;
-    const int status = GameProcess::run({"--headless", "--autoplay", "--frames", std::to_string(frames), "--seed", "7",
-                                         "--stats", "--data-dir", saves.dir.string()},
-                                        &out);
+    // At most three times slower than real time, plus the start-up: a game that
+    // crawls (a board flooded with bodies) fails here instead of running for hours.
+    const auto limit = std::chrono::seconds(frames / 60 * 3 + 60);
+    GameProcess run({"--headless", "--autoplay", "--frames", std::to_string(frames), "--seed", "7", "--stats",
+                     "--data-dir", saves.dir.string()});
+    const int status = run.waitFor(limit);
+    const std::string out = run.output();
+    ASSERT_NE(status, GameProcess::kTimedOut) << frames << " frames took longer than " << limit.count() << " s";
     ASSERT_EQ(status, 0) << out;
     const nlohmann::json s = statsOf(out);
     ASSERT_TRUE(s.is_object()) << out;
