@@ -81,14 +81,24 @@ inline void attractModeRun(int frames, bool expectEverything) {
               0)
         << again;
     EXPECT_EQ(statsOf(again)["currencies"], s["currencies"]);
+    // The board and the write counter carry over too.
+    const auto next = nlohmann::json::parse(storedSave(saves.dir));
+    EXPECT_EQ(next["_items"], stored["_items"]);
+    EXPECT_GE(next["times"].get<int64_t>(), stored["times"].get<int64_t>());
 }
 
 // Kills an attract-mode run at random moments; each time the save left behind
-// is whole and the next start reads exactly its currencies.
+// is whole, no older than the one before it (its write counter `times` never
+// goes back), and the next start reads exactly its currencies and keeps its
+// board. A write committed before the kill survives it: SQLite's write-ahead
+// log is in the OS's hands once the commit returns, and the next open replays it.
 inline void killedRuns(int kills, unsigned seed) {
     SaveFolder saves;
     std::mt19937 pick(seed);
-    std::uniform_int_distribution<int> ms(150, 1500);
+    // From the loading page (the first writes) to well into play.
+    std::uniform_int_distribution<int> ms(150, 4000);
+    int64_t lastTimes = -1;
+    int found = 0;
     for (int k = 0; k < kills; ++k) {
         SCOPED_TRACE("kill " + std::to_string(k));
         {
@@ -98,15 +108,27 @@ inline void killedRuns(int kills, unsigned seed) {
             ASSERT_EQ(game.wait(), -SIGKILL) << game.output();
         }
         const std::string text = storedSave(saves.dir);
-        if (text.empty()) continue;  // killed before its first write
+        if (text.empty()) {
+            ASSERT_LT(lastTimes, 0) << "a save once written never disappears";
+            continue;  // killed before its first write
+        }
         const auto stored = nlohmann::json::parse(text, nullptr, false);
         ASSERT_FALSE(stored.is_discarded()) << "a broken save: " << text;
+        ASSERT_TRUE(stored["times"].is_number_integer()) << text;
+        EXPECT_GE(stored["times"].get<int64_t>(), lastTimes) << "the save went back to an older one";
+        ++found;
         std::string out;
         ASSERT_EQ(GameProcess::run({"--headless", "--frames", "1", "--stats", "--data-dir", saves.dir.string()}, &out), 0)
             << out;
         EXPECT_EQ(statsOf(out)["currencies"], stored["items"]) << out;
         EXPECT_EQ(out.find("[error]"), std::string::npos) << out;
+        // The restart, which does not play, keeps the board and the counter.
+        const auto after = nlohmann::json::parse(storedSave(saves.dir));
+        EXPECT_EQ(after["_items"], stored["_items"]);
+        EXPECT_GE(after["times"].get<int64_t>(), stored["times"].get<int64_t>());
+        lastTimes = after["times"].get<int64_t>();
     }
+    EXPECT_GT(found, 0) << "every kill came before the first write";
 }
 
 }  // namespace long_run

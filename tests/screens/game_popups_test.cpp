@@ -1,19 +1,23 @@
 // The popups that interrupt play and the settings, on the running game: the
 // switches, the data reset, pause and exit, the item rules and the points
-// lottery.
+// lottery; the gift when the coins run out.
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "app/run_stats.h"
 #include "board/d3.h"
 #include "board/game.h"
+#include "board/gem_bar.h"
 #include "board/moneys.h"
 #include "data/datas_manager.h"
 #include "platform/scene/image.h"
+#include "runtime/delays.h"
 #include "runtime/sounds.h"
 #include "screens/choujiang.h"
 #include "screens/choujiang_chest.h"
 #include "screens/choujiang_info_item.h"
 #include "screens/choujiang_lingqu.h"
+#include "screens/gift.h"
 #include "screens/item_infos.h"
 #include "screens/menu.h"
 #include "screens/pause.h"
@@ -172,6 +176,42 @@ TEST_F(PlayTest, PauseGoesBackToTheGameOrLeavesItForTheMenu) {
     EXPECT_EQ(turntable(), left) << "the board no longer moves";
 }
 
+TEST_F(PlayTest, OutOfCoinsTheGiftsVideoPaysAndClosingItResumesPlayOnce) {
+    toGame();
+    userStorage->setItem("金币", 0);
+    frames(2);
+    const std::string area = "Canvas/container/pages/container/Game/area";
+    input.down(frame(), area);
+    frames(1);
+    Gift* gift = popups().getPopup<Gift>();
+    ASSERT_TRUE(popups().isOpen(gift)) << "a press without coins offers the gift";
+    EXPECT_FALSE(game()->running());
+    input.up(frame(), area);
+    frames(kOpen);
+    click(kTop + "Gift/watchVideo");
+    frames(kFlights);
+    EXPECT_EQ(coins(), Gift::kCoins);
+    EXPECT_FALSE(game()->running()) << "play waits until the gift is closed";
+    click(kTop + "Gift/cancel");
+    frames(kClose);
+    EXPECT_FALSE(popups().isOpen(gift));
+    EXPECT_TRUE(game()->running());
+    EXPECT_EQ(platform::Time::timeScale, 1.f);
+    // Resumed once: the game's own clock takes one step a frame.
+    int steps = 0;
+    game()->delays->delay([&] { ++steps; }, 1.f / 60.f);
+    game()->delays->delay([&] { ++steps; }, 2.f / 60.f);
+    frames(1);
+    EXPECT_EQ(steps, 1);
+    // And the coins of the video fire.
+    const int64_t fired = RunStats::coinsFired;
+    input.down(frame(), area);
+    input.up(frame() + 30, area);
+    frames(32);
+    EXPECT_GE(RunStats::coinsFired - fired, 3);
+    EXPECT_FALSE(popups().isOpen(gift));
+}
+
 TEST_F(PlayTest, TheItemRulesListTheChestsThenTheOtherPrizes) {
     toGame();
     ItemInfos* rules = interrupt<ItemInfos>();
@@ -233,6 +273,29 @@ TEST_F(LotteryTest, TheReelStopsOnAChestInTheWindowWhosePointsArePaidAndPlayResu
     // The gem bar shows the count the last gem reset.
     for (const auto& slot : game()->container->find("top/gemBar/gems")->children())
         EXPECT_FALSE(slot->find("icon")->activeSelf());
+}
+
+TEST_F(LotteryTest, TheGemThatLightsTheLastSlotPlaysTheLotteryToItsPaidPrize) {
+    toGame();
+    userStorage->gems = 4;
+    game()->gemBar->refresh();
+    // A gem falls over the front edge, rises, and flies to the last dark slot.
+    Const::d3->addItem("钻石", {0, -3, -7.5f}, {0, 0, 0}, false);
+    int waited = 0;
+    while (!popups().isOpen(lottery()) && waited++ < 300) frames(1);
+    ASSERT_TRUE(popups().isOpen(lottery()));
+    EXPECT_FALSE(game()->running());
+    EXPECT_EQ(platform::Time::timeScale, 0.f);
+    frames(9 * 60 + 5);
+    ASSERT_TRUE(popups().isOpen(prize()));
+    const int32_t won = lottery()->prize();
+    frames(kOpen);
+    const int64_t before = points();
+    click(kTop + "ChoujiangLingqu/lingqu");
+    frames(kFlights);
+    EXPECT_EQ(points(), before + won);
+    EXPECT_TRUE(game()->running());
+    EXPECT_EQ(userStorage->gems, 0);
 }
 
 TEST_F(LotteryTest, WithOneAmountEveryChestAndThePrizeShowIt) {
