@@ -28,6 +28,14 @@ CommandLine CommandLine::parse(int argc, const char* const* argv) {
         } else if (a == "--host-classpath") {
             if (i + 1 >= argc || argv[i + 1][0] == '\0') throw Error("--host-classpath needs a class path");
             c.hostClassPath = argv[++i];
+        } else if (a == "--script") {
+            if (i + 1 >= argc || argv[i + 1][0] == '\0') throw Error("--script needs a file");
+            c.scriptPath = argv[++i];
+            try {
+                c.script = ScriptFile::load(c.scriptPath);
+            } catch (const ScriptFile::Error& e) {
+                throw Error(e.what());
+            }
         } else if (a == "--help" || a == "-h") {
             c.help = true;
         } else {
@@ -42,7 +50,7 @@ CommandLine CommandLine::parse(int argc, const char* const* argv) {
 std::string CommandLine::usage() {
     return "usage: sanguo-dozer [--headless] [--frames N] [--seed N] [--data-dir DIR] [--assets DIR]\n"
            "                    [--size WxH] [--autoplay] [--screenshot FILE.png] [--stats]\n"
-           "                    [--host-classpath DIR]\n"
+           "                    [--host-classpath DIR] [--script FILE]\n"
            "  --headless            no window, GL or audio: the same game, simulated\n"
            "  --frames N            stop after N frames (the save is flushed as on quit)\n"
            "  --seed N              seed the random draws (a seeded run repeats itself)\n"
@@ -53,5 +61,8 @@ std::string CommandLine::usage() {
            "  --screenshot FILE.png after the last frame, write what is on screen\n"
            "  --stats               at exit, print one JSON line of run figures\n"
            "  --host-classpath DIR  talk to the host plug-in on a JVM with this class path\n"
+           "  --script FILE         play timed inputs, one a line: FRAME click|down|up NODE/PATH,\n"
+           "                        FRAME press|move|release X Y (design canvas, 640x1136 from\n"
+           "                        the top left), FRAME key back|menu|home; # comments\n"
            "exit status: 0 done, 1 fatal error, 2 bad arguments\n";
 }

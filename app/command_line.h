@@ -2,11 +2,12 @@
 // The game's command line:
 //   sanguo-dozer [--headless] [--frames N] [--seed N] [--data-dir DIR] [--assets DIR]
 //                [--size WxH] [--autoplay] [--screenshot FILE.png] [--stats]
-//                [--host-classpath DIR] [--help]
+//                [--host-classpath DIR] [--script FILE] [--help]
 // The engine reads its own flags (EngineOptions::parse); the rest are the game's.
 #include <stdexcept>
 #include <string>
 
+#include "app/script_file.h"
 #include "platform/engine/engine_options.h"
 
 struct CommandLine {
@@ -21,6 +22,8 @@ struct CommandLine {
     std::string dataDir;        // where the save lives (empty: the platform's default)
     std::string assetsDir;      // the resource folders (empty: beside the program)
     std::string hostClassPath;  // a JVM class path with the host plug-in
+    std::string scriptPath;     // timed player inputs (--script), read and checked
+    ScriptFile script;
     bool help = false;
 
     // A bad argument; what() is the message to print above the usage.

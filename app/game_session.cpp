@@ -7,6 +7,7 @@
 #include "app/main.h"
 #include "app/run_stats.h"
 #include "platform/core/frame.h"
+#include "platform/input/scripted_input.h"
 #include "platform/physics/physics.h"
 #include "platform/res/assets.h"
 #include "platform/res/assets_dir.h"
@@ -25,6 +26,7 @@ constexpr const char* kFirstMenuStep = "first menu frame";
 GameSession::GameSession(CommandLine options) : options_(std::move(options)) {}
 
 GameSession::~GameSession() {
+    script_.reset();
     platform::Frame::remove(kFirstMenuStep);
     // The scene goes first: its behaviours reach into the engine's services.
     platform::Scene::current().clear();
@@ -71,6 +73,11 @@ bool GameSession::start() {
     }
     main_ = canvas->addComponent<Main>();
     if (options_.autoplay) autoplay_ = canvas->addComponent<Autoplay>(options_.engine.seed.value_or(0));
+    if (!options_.script.lines().empty()) {
+        script_ = std::make_unique<platform::ScriptedInput>();
+        options_.script.feed(*script_);
+        script_->attach();
+    }
     engine_->onQuit([this](platform::QuitReason why) { quitReason_ = why; });
     // The start-up figure: the first frame whose picture holds the menu.
     platform::Frame::add(platform::FramePhase::Late, kFirstMenuStep, [this] {
@@ -92,6 +99,15 @@ int64_t GameSession::run(int64_t frames) {
 
 void GameSession::finish() {
     if (main_) main_->prepareExit();
+}
+
+std::vector<std::string> GameSession::scriptErrors() const {
+    std::vector<std::string> out;
+    if (!script_) return out;
+    // A click is a press and a release: one message for the pair.
+    for (const std::string& e : script_->errors())
+        if (out.empty() || out.back() != e) out.push_back(e);
+    return out;
 }
 
 std::string GameSession::statsLine() const { return RunStats::json(frames_, engine_->frameTimesMs()); }

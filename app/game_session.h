@@ -6,12 +6,16 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/command_line.h"
 #include "platform/engine/engine.h"
 
 class Main;
 class Autoplay;
+namespace platform {
+class ScriptedInput;
+}
 
 class GameSession {
 public:
@@ -41,6 +45,8 @@ public:
     platform::Engine& engine() { return *engine_; }
     Main* main() const { return main_; }
     Autoplay* autoplay() const { return autoplay_; }
+    // The inputs of --script that found no live node to press, as messages.
+    std::vector<std::string> scriptErrors() const;
     const CommandLine& options() const { return options_; }
 
 private:
@@ -48,6 +54,7 @@ private:
     std::unique_ptr<platform::Engine> engine_;
     Main* main_ = nullptr;
     Autoplay* autoplay_ = nullptr;
+    std::unique_ptr<platform::ScriptedInput> script_;
     int64_t frames_ = 0;
     platform::QuitReason quitReason_ = platform::QuitReason::FrameLimit;
     std::string error_;

@@ -25,6 +25,9 @@ void Storage_::init(const std::string& _key) {
         JSON::Fill(this, text, nullptr, DecodeOption::DecodeFields, BindingFlags::Default);
     } catch (const std::exception& e) {
         reportBroken(text, e.what());
+        // The next write replaces the broken text; a copy stays for whoever repairs it.
+        platform::Prefs::setString(key + ".broken", text);
+        platform::Log::info("损坏的存档已另存为 " + key + ".broken");
     }
 }
 

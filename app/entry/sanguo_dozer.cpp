@@ -1,6 +1,7 @@
 // sanguo-dozer: the game's executable. See CommandLine::usage() for the flags.
 #include <cstdio>
 #include <exception>
+#include <string>
 
 #include "app/command_line.h"
 #include "app/game_session.h"
@@ -30,6 +31,10 @@ int main(int argc, char** argv) {
         int status = CommandLine::kOk;
         if (!options.engine.screenshot.empty() && !session.engine().screenshotWritten()) {
             std::fprintf(stderr, "sanguo-dozer: %s\n", session.engine().error().c_str());
+            status = CommandLine::kFatal;
+        }
+        for (const std::string& e : session.scriptErrors()) {
+            std::fprintf(stderr, "sanguo-dozer: --script %s: %s\n", options.scriptPath.c_str(), e.c_str());
             status = CommandLine::kFatal;
         }
         if (options.stats) std::printf("%s\n", session.statsLine().c_str());

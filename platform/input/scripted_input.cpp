@@ -36,6 +36,22 @@ ScriptedInput& ScriptedInput::moveAt(int64_t frame, Vec2 p) { return add({frame,
 ScriptedInput& ScriptedInput::upAt(int64_t frame, Vec2 p) { return add({frame, PointerAction::Up, {}, "", p}); }
 ScriptedInput& ScriptedInput::key(int64_t frame, Key k) { return add({frame, PointerAction::Down, k, "", {}}); }
 
+ScriptedInput& ScriptedInput::downIn(int64_t frame, const std::string& path, Vec2 p) {
+    Entry e{frame, PointerAction::Down, {}, path, p};
+    e.inRect = true;
+    return add(e);
+}
+ScriptedInput& ScriptedInput::moveIn(int64_t frame, const std::string& path, Vec2 p) {
+    Entry e{frame, PointerAction::Move, {}, path, p};
+    e.inRect = true;
+    return add(e);
+}
+ScriptedInput& ScriptedInput::upIn(int64_t frame, const std::string& path, Vec2 p) {
+    Entry e{frame, PointerAction::Up, {}, path, p};
+    e.inRect = true;
+    return add(e);
+}
+
 ScriptedInput& ScriptedInput::drag(int64_t frame, const std::string& path, Vec2 delta, int frames) {
     frames = std::max(1, frames);
     const int id = static_cast<int>(dragStarts_.size());
@@ -76,6 +92,12 @@ NodePtr ScriptedInput::resolve(const std::string& path) {
     return root->find(path.substr(slash + 1));
 }
 
+Vec2 ScriptedInput::pointOf(const Node& node, Vec2 fromTopLeft) {
+    const Rect r = node.rect();
+    const Vec3 p = node.transformPoint({r.x + fromTopLeft.x, r.y + r.h - fromTopLeft.y, 0});
+    return {p.x, p.y};
+}
+
 Vec2 ScriptedInput::centreOf(const Node& node) {
     const Rect r = node.rect();
     const Vec3 p = node.transformPoint({r.x + r.w * 0.5f, r.y + r.h * 0.5f, 0});
@@ -104,7 +126,7 @@ void ScriptedInput::step() {
                 errors_.push_back(msg);
                 continue;
             }
-            at = centreOf(*node);
+            at = e.inRect ? pointOf(*node, e.position) : centreOf(*node);
             if (e.dragId >= 0) dragStarts_[static_cast<size_t>(e.dragId)] = at;
         } else if (e.fromDragStart) {
             at = dragStarts_[static_cast<size_t>(e.dragId)] + e.position;

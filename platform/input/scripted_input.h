@@ -35,6 +35,12 @@ public:
     ScriptedInput& moveAt(int64_t frame, Vec2 screen);
     ScriptedInput& upAt(int64_t frame, Vec2 screen);
     ScriptedInput& key(int64_t frame, Key key);
+    // A press, move or release at a point of a UI node's rectangle, in the node's
+    // own units from its top-left corner (on the canvas root: a design-space
+    // point), placed where the node is when the entry is fed.
+    ScriptedInput& downIn(int64_t frame, const std::string& path, Vec2 point);
+    ScriptedInput& moveIn(int64_t frame, const std::string& path, Vec2 point);
+    ScriptedInput& upIn(int64_t frame, const std::string& path, Vec2 point);
     ScriptedInput& pointerId(int id) {
         pointerId_ = id;
         return *this;
@@ -54,6 +60,8 @@ public:
     static NodePtr resolve(const std::string& path);
     // The screen position of the centre of a UI node's rectangle.
     static Vec2 centreOf(const Node& node);
+    // The screen position of a point of a UI node's rectangle, from its top-left.
+    static Vec2 pointOf(const Node& node, Vec2 fromTopLeft);
 
 private:
     struct Entry {
@@ -63,6 +71,7 @@ private:
         std::string path;  // empty: at `position`
         Vec2 position;     // screen position, or offset from the node's centre
         bool fromDragStart = false;  // position is an offset from the drag's press
+        bool inRect = false;         // position is a point of the node's rectangle
         int dragId = -1;
         int pointerId = 0;
     };

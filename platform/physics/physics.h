@@ -53,6 +53,13 @@ struct PhysicsSettings {
     // closed the gap; 0 tests every pair at every sub-step.
     float contactReuseDistance = 0.001f;
     float contactReuseAngle = 0.002f;  // radians
+    // Collision-begin: a pair starts touching within 2 mm. A touch then lasts while
+    // the pair stays within touchHold, and a pair apart for less than touchGrace
+    // seconds touching again continues the same touch: a body pushed along by
+    // another, or one that re-enters the broadphase, is not touched anew at every
+    // sub-step its contact flickers.
+    float touchHold = 0.01f;
+    float touchGrace = 0.1f;
 };
 
 struct PhysicsStats {

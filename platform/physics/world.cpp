@@ -23,9 +23,9 @@ Quat quat(const btQuaternion& q) { return Quat{float(q.x()), float(q.y()), float
 Record* recordOfObject(const btCollisionObject* o) { return static_cast<Record*>(o->getUserPointer()); }
 
 // Bullet keeps contact points a little apart; within 2 mm counts as touching.
-bool touching(const btPersistentManifold& m) {
+bool touching(const btPersistentManifold& m, float within = 0.002f) {
     for (int j = 0; j < m.getNumContacts(); ++j)
-        if (m.getContactPoint(j).getDistance() <= 0.002f) return true;
+        if (m.getContactPoint(j).getDistance() <= within) return true;
     return false;
 }
 
@@ -698,10 +698,16 @@ void World::adoptTouches(Record& r) {
         Record* ra = recordOfObject(m->getBody0());
         Record* rb = recordOfObject(m->getBody1());
         if (!ra || !rb || !touching(*m)) continue;
-        const auto pr = std::make_pair(std::min(ra->id, rb->id), std::max(ra->id, rb->id));
-        auto it = std::lower_bound(touchPrev_.begin(), touchPrev_.end(), pr);
-        if (it == touchPrev_.end() || *it != pr) touchPrev_.insert(it, pr);
+        const Touch t{std::make_pair(std::min(ra->id, rb->id), std::max(ra->id, rb->id)), subSteps_};
+        auto it = std::lower_bound(touchPrev_.begin(), touchPrev_.end(), t);
+        if (it == touchPrev_.end() || it->ids != t.ids) touchPrev_.insert(it, t);
+        else it->last = subSteps_;
     }
+}
+
+const World::Touch* World::knownTouch(std::pair<uint64_t, uint64_t> ids) const {
+    const auto it = std::lower_bound(touchPrev_.begin(), touchPrev_.end(), Touch{ids, 0});
+    return it != touchPrev_.end() && it->ids == ids ? &*it : nullptr;
 }
 
 void World::teleport(Record& r, const btTransform& t) {
@@ -963,16 +969,19 @@ void World::scanManifolds() {
             auto free = [](const Record& r) { return r.isDynamic() && !r.resting && !r.riding(); };
             if (free(*ra) && free(*rb)) continue;
         }
-        if (!touching(*m)) continue;
         if (listened) {
             const auto pr = std::make_pair(std::min(ra->id, rb->id), std::max(ra->id, rb->id));
-            touchNow_.push_back(pr);
-            if (!std::binary_search(touchPrev_.begin(), touchPrev_.end(), pr)) {
-                Record* first = ra->id < rb->id ? ra : rb;
-                Record* second = first == ra ? rb : ra;
-                events_.push_back({first->node.lock(), second->node.lock(), first->id, second->id});
+            const bool known = knownTouch(pr) != nullptr;
+            if (known ? touching(*m, settings.touchHold) : touching(*m)) {
+                touchNow_.push_back({pr, subSteps_});
+                if (!known) {
+                    Record* first = ra->id < rb->id ? ra : rb;
+                    Record* second = first == ra ? rb : ra;
+                    events_.push_back({first->node.lock(), second->node.lock(), first->id, second->id});
+                }
             }
         }
+        if (!touching(*m)) continue;
 
         // x wakes when o presses into it or moves along it; relative is how fast o
         // moves at the contact as x sees it.
@@ -1013,8 +1022,16 @@ void World::scanManifolds() {
         check(*ra, *rb, true);
         check(*rb, *ra, false);
     }
-    std::sort(touchNow_.begin(), touchNow_.end());
-    touchNow_.erase(std::unique(touchNow_.begin(), touchNow_.end()), touchNow_.end());
+    // Touches not seen in this sub-step are kept until they have been apart for
+    // touchGrace.
+    const auto grace = int64_t(std::ceil(settings.touchGrace / std::max(1e-4f, settings.subStep)));
+    for (const Touch& t : touchPrev_)
+        if (subSteps_ - t.last <= grace) touchNow_.push_back(t);
+    // Seen now first, so that unique keeps this sub-step's entry.
+    std::stable_sort(touchNow_.begin(), touchNow_.end());
+    touchNow_.erase(std::unique(touchNow_.begin(), touchNow_.end(),
+                                [](const Touch& a, const Touch& b) { return a.ids == b.ids; }),
+                    touchNow_.end());
     std::swap(touchPrev_, touchNow_);
 }
 

@@ -191,8 +191,15 @@ private:
     double accumulator_ = 0;
     int64_t subSteps_ = 0, frames_ = 0;
 
-    // Touching pairs (record ids, smaller first) that involve a listener.
-    std::vector<std::pair<uint64_t, uint64_t>> touchPrev_, touchNow_;
+    // Touches of pairs that involve a listener (record ids, smaller first, sorted),
+    // with the last sub-step the pair touched.
+    struct Touch {
+        std::pair<uint64_t, uint64_t> ids;
+        int64_t last = 0;
+        bool operator<(const Touch& o) const { return ids < o.ids; }
+    };
+    std::vector<Touch> touchPrev_, touchNow_;
+    const Touch* knownTouch(std::pair<uint64_t, uint64_t> ids) const;
     struct Event {
         std::shared_ptr<Node> a, b;
         uint64_t ida, idb;

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "board/cost.h"
+#include "board/game.h"
 #include "board/moneys.h"
 #include "data/datas_manager.h"
 #include "formula/gongshis.h"
@@ -152,6 +153,34 @@ TEST_F(Collection, RecruitingUncoversTheCardShowsTheGeneralAndRaisesThePower) {
     openCollection();
     EXPECT_FALSE(covered(0));
     EXPECT_EQ(collect().info->text(), "武将数：1   战斗力：2500");
+}
+
+TEST_F(Collection, TheNextGameHitsHarderByTheDamageFormula) {
+    givePoints(10500);
+    frames(2 * kOpenFrames);  // the launch's own slide to the menu, after the loading page's login
+    const std::string menuPage = "container/pages/container/Menu/";
+    auto playThenLeave = [&] {
+        click(menuPage + "inner/开始游戏");
+        frames(kOpenFrames);
+        const int32_t damage = Const::game->伤害;
+        click("container/pages/container/Game/top/暂停");
+        frames(kOpenFrames);
+        click("container/popups/container2/Pause/exit");
+        frames(kOpenFrames);
+        return damage;
+    };
+    // 伤害 = 10 + 战力加成, rounded down, at least 10; 战力加成 = 战力 / 30 up to
+    // a power of 3000.
+    EXPECT_EQ(playThenLeave(), 10);
+
+    click(menuPage + "inner/武将收集");
+    frames(kOpenFrames);
+    openCard(0);  // 曹操, power 2500
+    clickPopup("WujiangDetails/buy");
+    clickPopup("WujiangDetails/close");
+    clickPopup("Collect/bottom/back");
+    ASSERT_EQ(Const::power, 2500);
+    EXPECT_EQ(playThenLeave(), 93) << "10 + 2500 / 30 = 93.3";
 }
 
 TEST_F(Collection, TheCountersCountRecruitedGeneralsByColourRedFirst) {

@@ -116,6 +116,28 @@ TEST_F(SignIn, TheNextLocalDayMakesTheNextDayReachable) {
     EXPECT_EQ(count(), 3);
 }
 
+TEST_F(SignIn, TheMenuShowsTheNewDaysDotAsItComesBackFromTheGame) {
+    openCalendar();
+    collect(1);
+    clickPopup("Sign/close");
+    EXPECT_FALSE(dotShown());
+    click("container/pages/container/Menu/inner/开始游戏");
+    frames(kOpenFrames);
+    ASSERT_FALSE(menu->activeInHierarchy());
+
+    // Midnight passes during play; the menu finds the new day as it returns.
+    advanceClock(kDayMs);
+    frames(120);
+    click("container/pages/container/Game/top/暂停");
+    frames(kOpenFrames);
+    click("container/popups/container2/Pause/exit");
+    EXPECT_TRUE(menu->activeInHierarchy());
+    EXPECT_TRUE(dotShown());
+    frames(kOpenFrames);
+    openCalendar();
+    EXPECT_EQ(calendar(), "CR.....");
+}
+
 TEST_F(SignIn, AfterTheSeventhCollectionAllSevenShowCollectedUntilTheNextDay) {
     userStorage->签到次数 = 13;  // the sixth day of the second cycle collected, on an earlier day
     openCalendar();

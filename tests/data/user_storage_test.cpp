@@ -170,6 +170,7 @@ TEST_F(SaveRecord, ACorruptSaveIsReportedAndTheGameGoesOnWithDefaults) {
     frame();  // the new day was noticed: the broken text is replaced
     EXPECT_TRUE(JSON::Decode<UserStorage>(stored()));
     EXPECT_EQ(JSON::Decode<UserStorage>(stored())->times, 8);
+    EXPECT_EQ(Prefs::getString(kKey + ".broken"), broken) << "the broken text is kept aside";
 }
 
 TEST_F(SaveRecord, SetDirtyCoalescesIntoOneWritePerFrame) {

@@ -75,5 +75,43 @@ TEST_F(PhysicsTest, AListenerMaySwitchTheOthersLayerAndDestroyItsCollider) {
     EXPECT_FALSE(victim->destroyed());
 }
 
+
+// A figure on a turning stand shoves what lies in its way: one shove is one touch,
+// however its contact flickers while the body is pushed along or comes to rest
+// against it.
+TEST_F(PhysicsTest, ABodyPushedAlongIsTouchedOnce) {
+    struct Case {
+        const char* what;
+        bool asCoin;
+        float speed;  // of the pusher, m/s
+    };
+    const Case cases[] = {
+        {"coin at a role's pace", true, 0.44f},
+        {"coin pushed slowly", true, 0.1f},
+        {"box at a role's pace", false, 0.44f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Scene::current().clear();
+        Physics::reset();
+        root = Node::create("root");
+        Scene::current().addRoot(root);
+        floor();
+        auto pushed = c.asCoin ? coin("pushed", {0.5f, 0.05f, 0}) : box("pushed", {0.7f, 0.25f, 0}, {0.4f, 0.5f, 0.4f}, 0.3f);
+        frames(60);  // settled on the floor
+        auto pusher = Node::create("pusher", root);
+        pusher->setLocalPosition({0, 0.01f, 0});
+        pusher->addComponent<CapsuleCollider>(0.26f, 1.15f)->center = {0, 0.575f, 0};
+        pusher->addComponent<Rigidbody>()->setKinematic(true);
+        auto* felt = pusher->addComponent<Recorder>();
+        for (int i = 1; i <= 180; ++i) {
+            pusher->setLocalPosition({c.speed * float(i) / 60.f, 0.01f, 0});
+            frames(1);
+        }
+        EXPECT_GT(pushed->position().x, 0.6f) << "it was pushed";
+        EXPECT_EQ(felt->others, (std::vector<std::string>{"pushed"}));
+    }
+}
+
 }  // namespace
 }  // namespace physics_test

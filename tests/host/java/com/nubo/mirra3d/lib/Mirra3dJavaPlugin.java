@@ -18,7 +18,8 @@ import org.sanguodozer.host.HostMessages;
  *
  * Out of the box it behaves like a small real host: it answers a login (type 0)
  * and a rewarded video (type 12) from a thread of its own after a short while
- * (MIRRA_TEST_HOST_DELAY_MS, 100 ms by default), and, when MIRRA_TEST_HOST_LOG
+ * (MIRRA_TEST_HOST_DELAY_MS, 100 ms by default; 0 answers at once, on the
+ * caller's thread; "never" does not answer), and, when MIRRA_TEST_HOST_LOG
  * names a file, appends one line per call to it. Tests call reset() and script
  * it instead.
  */
@@ -32,11 +33,20 @@ public final class Mirra3dJavaPlugin {
     private static String log = System.getenv("MIRRA_TEST_HOST_LOG");
 
     static {
-        long delay = 100;
+        String login = "{\"type\":0,\"param\":\"test-host-login\"}";
+        String reward = "{\"type\":12,\"rewardAdClose\":\"test-host-reward\"}";
         String d = System.getenv("MIRRA_TEST_HOST_DELAY_MS");
-        if (d != null && !d.isEmpty()) delay = Long.parseLong(d);
-        answerLater("0", "{\"type\":0,\"param\":\"test-host-login\"}", delay);
-        answerLater("12", "{\"type\":12,\"rewardAdClose\":\"test-host-reward\"}", delay);
+        // "never": a host whose login and adverts never come back.
+        if (!"never".equals(d)) {
+            long delay = d == null || d.isEmpty() ? 100 : Long.parseLong(d);
+            if (delay == 0) {
+                answer("0", login);
+                answer("12", reward);
+            } else {
+                answerLater("0", login, delay);
+                answerLater("12", reward, delay);
+            }
+        }
     }
 
     private Mirra3dJavaPlugin() {}

@@ -1,0 +1,126 @@
+// Cost of one game frame on the board, headless (everything but drawing: the
+// physics step, the board's step, the game page and the rest of the frame),
+// median and 99th percentile in milliseconds:
+//   Rest       — the starting heap, nobody playing,
+//   Firing     — the same while the finger stays on the play area,
+//   ExtraCoins — 1,000 or 2,000 more coins poured onto the heap and settled.
+// Counters also give the physics step's own share (physics_ms, a mean), the
+// bodies being simulated (awake, a mean) and the items on the board.
+// Run it on one core: taskset -c 2 build/bench/bench_board
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "app/command_line.h"
+#include "app/const.h"
+#include "app/game_session.h"
+#include "app/main.h"
+#include "board/d3.h"
+#include "data/user_storage.h"
+#include "platform/core/frame.h"
+#include "platform/core/random.h"
+#include "platform/input/event_system.h"
+#include "platform/physics/physics.h"
+#include "platform/store/prefs.h"
+#include "ui/pages.h"
+
+namespace {
+
+// The game on its board page, headless, with a fresh save.
+struct Game {
+    std::filesystem::path dir;
+    std::unique_ptr<GameSession> session;
+
+    Game() {
+        dir = std::filesystem::temp_directory_path() / ("sg-bench-board-" + std::to_string(::getpid()));
+        std::filesystem::remove_all(dir);
+        CommandLine c;
+        c.engine.headless = true;
+        c.engine.seed = 7;
+        c.assetsDir = SG_BUILD_ASSETS_DIR;
+        c.dataDir = dir.string();
+        session = std::make_unique<GameSession>(c);
+        if (!session->start()) throw std::runtime_error(session->error());
+        session->run(1);
+        Main* main = session->main();
+        for (int i = 0; i < 600 && !(main->pages->currPage && main->pages->currPage->className() == "Menu"); ++i)
+            session->run(1);
+        main->pages->show("Game", Dir::None, 0.f, {});
+        session->run(1);
+        if (!Const::d3 || !Const::d3->items) throw std::runtime_error("the board was not shown");
+        Const::userStorage->setItem("金币", 1000000);  // never short of coins to fire
+    }
+    ~Game() {
+        session.reset();
+        // The next case starts from a clean engine, as a new process would.
+        platform::Frame::reset();
+        platform::EventSystem::current().reset();
+        platform::Physics::reset();
+        platform::Prefs::close();
+        std::filesystem::remove_all(dir);
+    }
+};
+
+// Coins rain onto the whole board from a little above the heap.
+void pour(int coins) {
+    D3& d3 = *Const::d3;
+    for (int i = 0; i < coins; ++i) {
+        const float x = platform::Random::range(-2.4f, 2.4f), z = platform::Random::range(-6.4f, 2.2f);
+        d3.addItem("金币", {x, 2.0f + 0.1f * static_cast<float>(i % 20), z},
+                   {0, platform::Random::range(0.f, 360.f), 0}, false);
+    }
+}
+
+double physicsMs(const platform::PhysicsStats& s) {
+    return s.times.broadphase + s.times.contacts + s.times.islands + s.times.solver + s.times.world;
+}
+
+void run(benchmark::State& state, bool firing, int extra) {
+    try {
+        Game g;
+        for (int poured = 0; poured < extra; poured += 100) {
+            pour(std::min(100, extra - poured));
+            g.session->run(20);
+        }
+        if (extra > 0) g.session->run(60 * 10);  // the pour settles
+        if (firing) Const::d3->pointerDown();
+        g.session->run(60 * 5);  // the fired coins reach the heap
+        std::vector<double> ms;
+        double awake = 0;
+        const double physics0 = physicsMs(platform::Physics::stats());
+        for (auto _ : state) {
+            const auto t0 = std::chrono::steady_clock::now();
+            g.session->run(1);
+            ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+            awake += platform::Physics::stats().awake;
+        }
+        const double frames = static_cast<double>(ms.size());
+        std::sort(ms.begin(), ms.end());
+        state.counters["median_ms"] = ms[ms.size() / 2];
+        state.counters["p99_ms"] = ms[std::min(ms.size() - 1, ms.size() * 99 / 100)];
+        state.counters["physics_ms"] = (physicsMs(platform::Physics::stats()) - physics0) / frames;
+        state.counters["awake"] = awake / frames;
+        state.counters["items"] = static_cast<double>(Const::d3->items->size());
+    } catch (const std::exception& e) {
+        state.SkipWithError(e.what());
+    }
+}
+
+void BM_Rest(benchmark::State& s) { run(s, false, 0); }
+void BM_Firing(benchmark::State& s) { run(s, true, 0); }
+void BM_ExtraCoins(benchmark::State& s) { run(s, false, static_cast<int>(s.range(0))); }
+
+}  // namespace
+
+BENCHMARK(BM_Rest)->Iterations(600)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Firing)->Iterations(600)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExtraCoins)->Arg(1000)->Arg(2000)->ArgName("coins")->Iterations(600)->Unit(benchmark::kMillisecond);
+BENCHMARK_MAIN();
