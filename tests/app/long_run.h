@@ -75,6 +75,9 @@ inline void attractModeRun(int frames, bool expectEverything) {
         EXPECT_GE(s["prizes"].size(), 3u) << s.dump();
         EXPECT_GT(s["drumsStruck"].get<int64_t>(), 0) << s.dump();
         EXPECT_GT(s["rolesKilled"].get<int64_t>(), 0) << s.dump();
+        // The board keeps moving what lands on it to the front: over ten minutes
+        // most of what the launcher fires comes back over the edge.
+        EXPECT_GE(s["coinsCollected"].get<int64_t>(), s["coinsFired"].get<int64_t>() / 2) << s.dump();
     }
     // What the first run left in the save is where the next one begins.
     const auto stored = nlohmann::json::parse(storedSave(saves.dir));
