@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/render/shaders.h"
+#include "platform/scene/read_pixels.h"
 
 namespace platform {
 namespace {
@@ -100,6 +101,17 @@ GLuint GpuCache::texture(const std::shared_ptr<Texture>& t) {
     // The GPU holds the image now; a texture read from a file lets its copy go.
     t->releasePixels();
     return it->second.handle;
+}
+
+void GpuCache::readAhead(const std::vector<std::shared_ptr<Texture>>& wanted) {
+    std::vector<Texture*> toRead;
+    for (const auto& t : wanted) {
+        if (!t || t->width <= 0 || t->height <= 0 || !t->pixels.empty() || !t->reload) continue;
+        auto it = textures_.find(t->gpuHandle);
+        const bool fresh = it == textures_.end() || it->second.source.lock() != t;
+        if (fresh || t->gpuVersion != t->version) toRead.push_back(t.get());
+    }
+    readPixelsTogether(toRead);
 }
 
 void GpuCache::upload(const Mesh& m, GpuMesh& gpu) {
