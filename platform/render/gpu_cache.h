@@ -27,9 +27,9 @@ public:
     // The texture object; the plain white texture for null or empty textures.
     GLuint texture(const std::shared_ptr<Texture>& t);
     GLuint white() const { return white_; }
-    // Reads side by side the pixels of those textures that `texture` would have
-    // to read from their files before uploading them.
-    void readAhead(const std::vector<std::shared_ptr<Texture>>& wanted);
+    // Uploads those of the textures that are not on the GPU yet and must be read
+    // from their files first, reading them two at a time side by side.
+    void prepare(const std::vector<std::shared_ptr<Texture>>& wanted);
     // The mesh's vertex array (positions, normals, uvs, indices bound; the
     // per-instance attributes are pointed by the caller).
     const GpuMesh& mesh(const std::shared_ptr<Mesh>& m);

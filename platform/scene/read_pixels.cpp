@@ -6,6 +6,9 @@
 #include <thread>
 
 namespace platform {
+namespace {
+constexpr size_t kReaders = 2;
+}  // namespace
 
 void readPixelsTogether(const std::vector<Texture*>& textures) {
     std::vector<Texture*> todo;
@@ -20,7 +23,9 @@ void readPixelsTogether(const std::vector<Texture*>& textures) {
         for (Texture* t : todo) read(t);
         return;
     }
-    const size_t workers = std::min<size_t>(todo.size(), std::max(2u, std::thread::hardware_concurrency()));
+    // Two at once: every decoded image is held until it is uploaded, so more
+    // readers would raise the process's peak memory more than they save in time.
+    const size_t workers = std::min<size_t>(todo.size(), kReaders);
     std::atomic<size_t> next{0};
     std::vector<std::thread> threads;
     threads.reserve(workers - 1);

@@ -9,8 +9,8 @@
 namespace platform {
 
 // Fills the pixels of every listed texture that has a source and no pixels yet,
-// each on a thread of its own (at most as many at once as the machine has
-// cores). Nothing else may touch the textures meanwhile. A texture that cannot
+// two at a time, this thread and one more. Nothing else may touch the textures
+// meanwhile. A texture that cannot
 // be read is left empty: `ensurePixels` reports it when it is next needed.
 void readPixelsTogether(const std::vector<Texture*>& textures);
 
