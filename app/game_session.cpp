@@ -1,9 +1,11 @@
 #include "app/game_session.h"
 
+#include <cmath>
 #include <filesystem>
 #include <system_error>
 
 #include "app/autoplay.h"
+#include "app/const.h"
 #include "app/main.h"
 #include "app/run_stats.h"
 #include "platform/core/frame.h"
@@ -79,14 +81,19 @@ bool GameSession::start() {
         script_->attach();
     }
     engine_->onQuit([this](platform::QuitReason why) { quitReason_ = why; });
-    // The start-up figure: the first frame whose picture holds the menu.
-    platform::Frame::add(platform::FramePhase::Late, kFirstMenuStep, [this] {
+    // The start-up figure: the first frame whose picture holds the menu, taken
+    // after that frame has been drawn (the step follows the engine's render step)
+    // and once some of the sliding page is inside the screen, not while it is
+    // active but still beside it.
+    platform::Frame::add(platform::FramePhase::Render, kFirstMenuStep, [this] {
         if (!main_ || !main_->pages) return;
         Page* menu = main_->pages->s.find("Menu") ? main_->pages->getPage("Menu") : nullptr;
-        if (menu && menu->container && menu->container->activeInHierarchy()) {
-            RunStats::firstMenuMs = RunStats::sinceStartMs();
-            platform::Frame::remove(kFirstMenuStep);
-        }
+        if (!menu || !menu->container || !menu->container->activeInHierarchy()) return;
+        const float x = menu->container->localPosition().x;
+        const float wid = static_cast<float>(Const::wid);
+        if (wid > 0 && std::abs(x) >= wid) return;
+        RunStats::firstMenuMs = RunStats::sinceStartMs();
+        platform::Frame::remove(kFirstMenuStep);
     });
     return true;
 }

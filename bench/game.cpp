@@ -1,7 +1,8 @@
 // The whole game: how long from the program's start to the first frame that
 // shows the menu (headless, and in a window on a private Xvfb), and what a
 // frame of play costs in attract mode, without rendering (median and 99th
-// percentile, from the engine's own frame times).
+// percentile, from the engine's own frame times); and the peak resident memory
+// of an attract-mode run, headless and in a window.
 #include <benchmark/benchmark.h>
 #include <nlohmann/json.hpp>
 
@@ -77,6 +78,37 @@ void firstMenuFrame(benchmark::State& state, bool windowed) {
 void BM_FirstMenuFrameHeadless(benchmark::State& state) { firstMenuFrame(state, false); }
 void BM_FirstMenuFrameWindowed(benchmark::State& state) { firstMenuFrame(state, true); }
 
+// Peak resident memory of an attract-mode run of the executable (its --stats
+// figure, the process's high-water mark). The argument is the number of frames;
+// the full ten-minute run (36,000 frames) is too long for a benchmark run.
+void peakMemory(benchmark::State& state, bool windowed) {
+    platform::VirtualDisplay display;
+    if (windowed) {
+        std::string why;
+        if (!display.start(why)) {
+            state.SkipWithError(("no virtual display: " + why).c_str());
+            return;
+        }
+    }
+    std::filesystem::remove_all(kSaves);
+    const std::string args = std::string(windowed ? "" : "--headless ") + "--autoplay --seed 7 --frames " +
+                             std::to_string(state.range(0));
+    double mb = -1;
+    for (auto _ : state) {
+        const nlohmann::json s = runGame(args);
+        mb = s.is_object() ? s.value("peakRssMb", -1.0) : -1.0;
+        if (mb < 0) {
+            state.SkipWithError("the game gave no figures");
+            break;
+        }
+    }
+    if (mb >= 0) state.counters["peakRssMb"] = mb;
+    std::filesystem::remove_all(kSaves);
+}
+
+void BM_PeakMemoryHeadless(benchmark::State& state) { peakMemory(state, false); }
+void BM_PeakMemoryWindowed(benchmark::State& state) { peakMemory(state, true); }
+
 // Attract mode in this process, headless: the frames of play after the first
 // minute (loading, the menu, the first coins are behind by then).
 void BM_AutoplayFrame(benchmark::State& state) {
@@ -113,5 +145,7 @@ void BM_AutoplayFrame(benchmark::State& state) {
 
 BENCHMARK(BM_FirstMenuFrameHeadless)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FirstMenuFrameWindowed)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PeakMemoryHeadless)->Arg(3600)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PeakMemoryWindowed)->Arg(3600)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AutoplayFrame)->Iterations(7200)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

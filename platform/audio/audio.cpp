@@ -4,13 +4,12 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include "platform/audio/mixer.h"
 #include "platform/core/frame.h"
 #include "platform/core/log.h"
 #include "platform/res/assets_dir.h"
+#include "platform/res/file_bytes.h"
 
 namespace platform {
 namespace {
@@ -90,10 +89,11 @@ std::vector<std::shared_ptr<AudioClip>> Audio::loadClips(std::string_view folder
     std::sort(files.begin(), files.end());
     std::vector<std::shared_ptr<AudioClip>> out;
     for (const fs::path& p : files) {
-        std::ifstream in(p, std::ios::binary);
-        const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::vector<uint8_t> bytes;
         std::string error;
-        auto clip = decodeWav(bytes.data(), bytes.size(), p.stem().string(), &error);
+        auto clip = readFileBytes(p, bytes) ? decodeWav(bytes.data(), bytes.size(), p.stem().string(), &error)
+                                            : nullptr;
+        if (!clip && error.empty()) error = "cannot read the file";
         if (clip) out.push_back(std::move(clip));
         else Log::error(std::string(folder) + "/" + p.filename().string() + ": " + error + "\n");
     }

@@ -109,7 +109,16 @@ std::shared_ptr<AudioClip> decodeWav(const uint8_t* data, size_t size, std::stri
     };
     auto clip = std::make_shared<AudioClip>();
     clip->name = std::move(name);
-    if (rate == AudioClip::kRate) {
+    if (rate == AudioClip::kRate && bits == 16 && !isFloat) {
+        // Already the mixer's sample format (the music is): copied as it is,
+        // mono doubled.
+        clip->samples.resize(inFrames * 2);
+        for (size_t i = 0; i < inFrames; ++i) {
+            const uint8_t* p = pcm + i * bytesPerFrame;
+            clip->samples[2 * i] = static_cast<int16_t>(u16(p));
+            clip->samples[2 * i + 1] = static_cast<int16_t>(u16(channels == 2 ? p + 2 : p));
+        }
+    } else if (rate == AudioClip::kRate) {
         clip->samples.resize(inFrames * 2);
         for (size_t i = 0; i < inFrames; ++i) {
             float l, r;

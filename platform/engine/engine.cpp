@@ -5,6 +5,10 @@
 #include <stdexcept>
 #include <thread>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include "platform/audio/audio.h"
 #include "platform/core/application.h"
 #include "platform/core/frame.h"
@@ -49,6 +53,17 @@ const char* const kInputStep = "engine window input";
 const char* const kUiEventsStep = "engine ui events";
 const char* const kRenderStep = "engine render";
 
+// Large blocks (decoded images on their way to the GPU, sound files, the
+// broadphase's tables) are mapped on their own, so that they go back to the
+// system when freed. By default the C library raises that limit to the size of
+// the largest block freed so far, after which such blocks come from the heap
+// and stay counted in the process's memory long after they were let go.
+void returnLargeBlocksToTheSystem() {
+#if defined(__GLIBC__)
+    mallopt(M_MMAP_THRESHOLD, 1 << 20);
+#endif
+}
+
 }  // namespace
 
 const char* quitReasonName(QuitReason r) {
@@ -80,6 +95,7 @@ bool Engine::start() {
         error_ = "--screenshot needs a display with OpenGL; it cannot be used with --headless";
         return false;
     }
+    returnLargeBlocksToTheSystem();
     Screen::setSize(options_.width, options_.height);
     if (!options_.headless) {
         WindowOptions wo;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/render/shaders.h"
+#include "platform/scene/read_pixels.h"
 
 namespace platform {
 namespace {
@@ -100,6 +101,26 @@ GLuint GpuCache::texture(const std::shared_ptr<Texture>& t) {
     // The GPU holds the image now; a texture read from a file lets its copy go.
     t->releasePixels();
     return it->second.handle;
+}
+
+void GpuCache::prepare(const std::vector<std::shared_ptr<Texture>>& wanted) {
+    std::vector<std::shared_ptr<Texture>> toRead;
+    for (const auto& t : wanted) {
+        if (!t || t->width <= 0 || t->height <= 0 || !t->pixels.empty() || !t->reload) continue;
+        auto it = textures_.find(t->gpuHandle);
+        const bool fresh = it == textures_.end() || it->second.source.lock() != t;
+        if ((fresh || t->gpuVersion != t->version) && std::find(toRead.begin(), toRead.end(), t) == toRead.end())
+            toRead.push_back(t);
+    }
+    // Two at a time, each uploaded and let go before the next two are read, so
+    // that no more than two decoded images are in memory at once.
+    constexpr size_t kTogether = 2;
+    for (size_t i = 0; i < toRead.size(); i += kTogether) {
+        std::vector<Texture*> group;
+        for (size_t j = i; j < toRead.size() && j < i + kTogether; ++j) group.push_back(toRead[j].get());
+        readPixelsTogether(group);
+        for (size_t j = i; j < toRead.size() && j < i + kTogether; ++j) texture(toRead[j]);
+    }
 }
 
 void GpuCache::upload(const Mesh& m, GpuMesh& gpu) {

@@ -4,6 +4,7 @@
 // ids are never reused, so a resource seen by an earlier renderer is simply
 // uploaded again. Entries whose resource is gone are freed by sweep().
 #include <memory>
+#include <vector>
 #include <unordered_map>
 
 #include "platform/render/gl.h"
@@ -26,6 +27,9 @@ public:
     // The texture object; the plain white texture for null or empty textures.
     GLuint texture(const std::shared_ptr<Texture>& t);
     GLuint white() const { return white_; }
+    // Uploads those of the textures that are not on the GPU yet and must be read
+    // from their files first, reading them two at a time side by side.
+    void prepare(const std::vector<std::shared_ptr<Texture>>& wanted);
     // The mesh's vertex array (positions, normals, uvs, indices bound; the
     // per-instance attributes are pointed by the caller).
     const GpuMesh& mesh(const std::shared_ptr<Mesh>& m);

@@ -59,6 +59,7 @@ struct Renderer::Impl {
     GLuint shadowFbo = 0, shadowTexture = 0;
     SceneDrawList sceneList;
     UiDrawList uiList;
+    std::vector<std::shared_ptr<Texture>> texturesWanted;  // kept to reuse its storage
     std::vector<MeshInstance> instanceData;
     int64_t frames = 0;
 
@@ -372,6 +373,14 @@ void Renderer::render(Scene& scene, int width, int height) {
     applyCanvasScalers(scene, width, height);
     gatherScene(scene, impl_->sceneList);
     gatherUi(scene, impl_->uiList);
+    // Images shown for the first time are read from their files two at once.
+    std::vector<std::shared_ptr<Texture>>& wanted = impl_->texturesWanted;
+    wanted.clear();
+    for (const auto* list : {&impl_->sceneList.opaque, &impl_->sceneList.transparent})
+        for (const MeshBatch& b : *list) wanted.push_back(b.texture);
+    for (const UiBatch& b : impl_->uiList.batches) wanted.push_back(b.texture);
+    impl_->cache.prepare(wanted);
+    wanted.clear();
 
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, width, height);

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <unordered_map>
 
@@ -11,6 +9,7 @@
 
 #include "platform/core/log.h"
 #include "platform/res/assets_dir.h"
+#include "platform/res/file_bytes.h"
 #include "platform/res/image_file.h"
 #include "platform/res/json_number.h"
 #include "platform/res/material_file.h"
@@ -40,12 +39,7 @@ State& state() {
     return s;
 }
 
-bool readFile(const fs::path& p, std::string& out) {
-    std::ifstream in(p, std::ios::binary);
-    if (!in) return false;
-    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return true;
-}
+bool readFile(const fs::path& p, std::string& out) { return readFileBytes(p, out); }
 
 // Regular files of a folder with an extension, sorted by name.
 std::vector<fs::path> filesOf(std::string_view folder, std::string_view extension) {

@@ -1,9 +1,9 @@
 #include "platform/res/image_file.h"
 
+#include "platform/res/file_bytes.h"
+
 #include <climits>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <vector>
 
 #define STB_IMAGE_IMPLEMENTATION
@@ -48,13 +48,30 @@ std::shared_ptr<Texture> decodeImage(const uint8_t* data, size_t size, std::stri
 namespace {
 
 bool readBytes(const std::filesystem::path& path, std::vector<uint8_t>& bytes, std::string* error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    if (readFileBytes(path, bytes)) return true;
+    if (error) *error = "cannot open the file";
+    return false;
+}
+
+// The size of an image from its first bytes; the whole file only when the
+// header lies further in (a JPEG with large metadata before its frame).
+bool imageSize(const std::filesystem::path& path, int& w, int& h, std::string* error) {
+    constexpr size_t kHead = 64 * 1024;
+    std::vector<uint8_t> bytes;
+    if (!readFileHead(path, kHead, bytes)) {
         if (error) *error = "cannot open the file";
         return false;
     }
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return true;
+    int channels = 0;
+    if (stbi_info_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &channels)) return true;
+    if (bytes.size() == kHead) {  // the file goes on past its head
+        if (!readBytes(path, bytes, error)) return false;
+        if (bytes.size() <= static_cast<size_t>(INT_MAX) &&
+            stbi_info_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &channels))
+            return true;
+    }
+    if (error) *error = stbi_failure_reason() ? stbi_failure_reason() : "not an image";
+    return false;
 }
 
 }  // namespace
@@ -66,14 +83,8 @@ std::shared_ptr<Texture> loadImageFile(const std::filesystem::path& path, std::s
 }
 
 std::shared_ptr<Texture> openImageFile(const std::filesystem::path& path, std::string* error) {
-    std::vector<uint8_t> bytes;
-    if (!readBytes(path, bytes, error)) return nullptr;
-    int w = 0, h = 0, channels = 0;
-    if (bytes.size() > static_cast<size_t>(INT_MAX) ||
-        !stbi_info_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &channels)) {
-        if (error) *error = stbi_failure_reason() ? stbi_failure_reason() : "not an image";
-        return nullptr;
-    }
+    int w = 0, h = 0;
+    if (!imageSize(path, w, h, error)) return nullptr;
     auto t = std::make_shared<Texture>();
     t->name = path.stem().string();
     t->width = w;

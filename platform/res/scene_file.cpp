@@ -1,9 +1,8 @@
 #include "platform/res/scene_file.h"
 
-#include <fstream>
-#include <iterator>
 
 #include "platform/res/assets_dir.h"
+#include "platform/res/file_bytes.h"
 #include "platform/res/template.h"
 #include "platform/scene/scene.h"
 
@@ -11,9 +10,9 @@ namespace platform {
 
 std::vector<NodePtr> SceneFile::load(const std::string& name, const TemplateResources& resources) {
     const std::string file = "Scene/" + name + ".json";
-    std::ifstream in(AssetsDir::folder("Scene") / (name + ".json"), std::ios::binary);
-    if (!in) throw TemplateError(file + ": cannot open the file");
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string text;
+    if (!readFileBytes(AssetsDir::folder("Scene") / (name + ".json"), text))
+        throw TemplateError(file + ": cannot open the file");
     // Every root is checked before any enters the scene.
     const auto roots = Template::parseScene(text, file, resources);
     std::vector<NodePtr> out;

@@ -1,12 +1,11 @@
 #include "platform/res/template.h"
 
-#include <fstream>
-#include <iterator>
 #include <optional>
 
 #include <nlohmann/json.hpp>
 
 #include "platform/res/assets_dir.h"
+#include "platform/res/file_bytes.h"
 #include "platform/res/template_cache.h"
 #include "platform/res/template_fields.h"
 
@@ -226,9 +225,8 @@ std::shared_ptr<const Template> Template::load(const std::filesystem::path& path
     std::string file = path.string();
     const auto rel = std::filesystem::relative(path, AssetsDir::get(), ec);
     if (!ec && !rel.empty() && rel.native().rfind("..", 0) != 0) file = rel.generic_string();
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw TemplateError(file + ": cannot open the file");
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string text;
+    if (!readFileBytes(path, text)) throw TemplateError(file + ": cannot open the file");
     return parse(text, file, resources);
 }
 

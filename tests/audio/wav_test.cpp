@@ -78,3 +78,17 @@ TEST(Wav, BrokenFilesAreRefusedWithAReason) {
         EXPECT_EQ(error, reason);
     }
 }
+
+TEST(Wav, SixteenBitSoundAtTheMixersRateIsKeptSampleForSample) {
+    std::string stereo;
+    const int16_t values[] = {32767, -32768, 1, -1, 12345, 0};
+    for (int16_t v : values) putU16(stereo, static_cast<uint16_t>(v));
+    auto clip = decode(wavFile({2}, stereo));
+    ASSERT_TRUE(clip);
+    ASSERT_EQ(clip->samples.size(), 6u);
+    for (size_t i = 0; i < 6; ++i) EXPECT_EQ(clip->samples[i], values[i]) << i;
+    auto mono = decode(wavFile({}, std::string("\x00\x80", 2)));  // -32768
+    ASSERT_TRUE(mono);
+    EXPECT_EQ(mono->samples[0], -32768);
+    EXPECT_EQ(mono->samples[1], -32768);
+}
