@@ -24,6 +24,7 @@
 #include "app/game_session.h"
 #include "app/main.h"
 #include "board/d3.h"
+#include "board/game.h"
 #include "data/user_storage.h"
 #include "platform/core/frame.h"
 #include "platform/core/random.h"
@@ -31,6 +32,7 @@
 #include "platform/physics/physics.h"
 #include "platform/store/prefs.h"
 #include "ui/pages.h"
+#include "ui/popups.h"
 
 namespace {
 
@@ -57,6 +59,21 @@ struct Game {
         session->run(1);
         if (!Const::d3 || !Const::d3->items) throw std::runtime_error("the board was not shown");
         Const::userStorage->setItem("金币", 1000000);  // never short of coins to fire
+        play();
+    }
+    // Closes whatever dialog paused the game (the first day's sign-in, a full gem
+    // bar's lottery) and plays on.
+    void play() {
+        if (Const::game->running()) return;
+        Popups& popups = *session->main()->popups;
+        while (!popups.stack.empty()) popups.hide(popups.stack.back()->className(), 0.f);
+        Const::game->resume();
+    }
+    void run(int frames) {
+        for (int i = 0; i < frames; ++i) {
+            play();
+            session->run(1);
+        }
     }
     ~Game() {
         session.reset();
@@ -88,15 +105,16 @@ void run(benchmark::State& state, bool firing, int extra) {
         Game g;
         for (int poured = 0; poured < extra; poured += 100) {
             pour(std::min(100, extra - poured));
-            g.session->run(20);
+            g.run(20);
         }
-        if (extra > 0) g.session->run(60 * 10);  // the pour settles
+        if (extra > 0) g.run(60 * 10);  // the pour settles
         if (firing) Const::d3->pointerDown();
-        g.session->run(60 * 5);  // the fired coins reach the heap
+        g.run(60 * 5);  // the fired coins reach the heap
         std::vector<double> ms;
         double awake = 0;
-        const double physics0 = physicsMs(platform::Physics::stats());
+        const platform::PhysicsStats before = platform::Physics::stats();
         for (auto _ : state) {
+            g.play();
             const auto t0 = std::chrono::steady_clock::now();
             g.session->run(1);
             ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
@@ -106,7 +124,9 @@ void run(benchmark::State& state, bool firing, int extra) {
         std::sort(ms.begin(), ms.end());
         state.counters["median_ms"] = ms[ms.size() / 2];
         state.counters["p99_ms"] = ms[std::min(ms.size() - 1, ms.size() * 99 / 100)];
-        state.counters["physics_ms"] = (physicsMs(platform::Physics::stats()) - physics0) / frames;
+        const platform::PhysicsStats after = platform::Physics::stats();
+        if (after.subSteps == before.subSteps) throw std::runtime_error("the board stood still");
+        state.counters["physics_ms"] = (physicsMs(after) - physicsMs(before)) / frames;
         state.counters["awake"] = awake / frames;
         state.counters["items"] = static_cast<double>(Const::d3->items->size());
     } catch (const std::exception& e) {
