@@ -4,11 +4,13 @@
 //   Rest       — the starting heap, nobody playing,
 //   Firing     — the same while the finger stays on the play area,
 //   ExtraCoins — 1,000 or 2,000 more coins poured onto the heap and settled.
+// The same figures in the thread's CPU time (cpu_median_ms, cpu_p99_ms).
 // Counters also give the physics step's own share (physics_ms, a mean), the
 // bodies being simulated (awake, a mean) and the items on the board.
 // Run it on one core: taskset -c 2 build/bench/bench_board
 #include <benchmark/benchmark.h>
 
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -24,6 +26,7 @@
 #include "app/game_session.h"
 #include "app/main.h"
 #include "board/d3.h"
+#include "board/game.h"
 #include "data/user_storage.h"
 #include "platform/core/frame.h"
 #include "platform/core/random.h"
@@ -31,6 +34,7 @@
 #include "platform/physics/physics.h"
 #include "platform/store/prefs.h"
 #include "ui/pages.h"
+#include "ui/popups.h"
 
 namespace {
 
@@ -57,6 +61,21 @@ struct Game {
         session->run(1);
         if (!Const::d3 || !Const::d3->items) throw std::runtime_error("the board was not shown");
         Const::userStorage->setItem("金币", 1000000);  // never short of coins to fire
+        play();
+    }
+    // Closes whatever dialog paused the game (the first day's sign-in, a full gem
+    // bar's lottery) and plays on.
+    void play() {
+        if (Const::game->running()) return;
+        Popups& popups = *session->main()->popups;
+        while (!popups.stack.empty()) popups.hide(popups.stack.back()->className(), 0.f);
+        Const::game->resume();
+    }
+    void run(int frames) {
+        for (int i = 0; i < frames; ++i) {
+            play();
+            session->run(1);
+        }
     }
     ~Game() {
         session.reset();
@@ -79,6 +98,19 @@ void pour(int coins) {
     }
 }
 
+// On a shared machine the wall clock also counts the time other programs had the
+// core; the thread's own CPU time does not.
+double threadCpuMs() {
+    timespec t{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
+}
+
+double quantile(std::vector<double> v, double q) {
+    std::sort(v.begin(), v.end());
+    return v[std::min(v.size() - 1, static_cast<size_t>(static_cast<double>(v.size()) * q))];
+}
+
 double physicsMs(const platform::PhysicsStats& s) {
     return s.times.broadphase + s.times.contacts + s.times.islands + s.times.solver + s.times.world;
 }
@@ -88,25 +120,31 @@ void run(benchmark::State& state, bool firing, int extra) {
         Game g;
         for (int poured = 0; poured < extra; poured += 100) {
             pour(std::min(100, extra - poured));
-            g.session->run(20);
+            g.run(20);
         }
-        if (extra > 0) g.session->run(60 * 10);  // the pour settles
+        if (extra > 0) g.run(60 * 10);  // the pour settles
         if (firing) Const::d3->pointerDown();
-        g.session->run(60 * 5);  // the fired coins reach the heap
-        std::vector<double> ms;
+        g.run(60 * 5);  // the fired coins reach the heap
+        std::vector<double> ms, cpu;
         double awake = 0;
-        const double physics0 = physicsMs(platform::Physics::stats());
+        const platform::PhysicsStats before = platform::Physics::stats();
         for (auto _ : state) {
+            g.play();
             const auto t0 = std::chrono::steady_clock::now();
+            const double c0 = threadCpuMs();
             g.session->run(1);
+            cpu.push_back(threadCpuMs() - c0);
             ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
             awake += platform::Physics::stats().awake;
         }
         const double frames = static_cast<double>(ms.size());
-        std::sort(ms.begin(), ms.end());
-        state.counters["median_ms"] = ms[ms.size() / 2];
-        state.counters["p99_ms"] = ms[std::min(ms.size() - 1, ms.size() * 99 / 100)];
-        state.counters["physics_ms"] = (physicsMs(platform::Physics::stats()) - physics0) / frames;
+        state.counters["median_ms"] = quantile(ms, 0.5);
+        state.counters["p99_ms"] = quantile(ms, 0.99);
+        state.counters["cpu_median_ms"] = quantile(cpu, 0.5);
+        state.counters["cpu_p99_ms"] = quantile(cpu, 0.99);
+        const platform::PhysicsStats after = platform::Physics::stats();
+        if (after.subSteps == before.subSteps) throw std::runtime_error("the board stood still");
+        state.counters["physics_ms"] = (physicsMs(after) - physicsMs(before)) / frames;
         state.counters["awake"] = awake / frames;
         state.counters["items"] = static_cast<double>(Const::d3->items->size());
     } catch (const std::exception& e) {

@@ -131,25 +131,35 @@ void World::purgeIdlePairs() {
     for (auto& [a, b] : idle) cache->removeOverlappingPair(a, b, dispatcher_.get());
 }
 
-// Woken bodies re-enter the broadphase, which pairs them anew with everything they
-// overlap (their pairs with resting and static bodies were dropped).
+// Woken bodies are paired anew with everything their boxes overlap (their pairs
+// with resting and static bodies were dropped). Asking the broadphase what lies
+// around each costs a tree walk; taking the body out of the world and back would
+// walk every pair of the world, and throw away its contacts with the bodies that
+// kept theirs.
 void World::repairPairs() {
+    struct Around : btBroadphaseAabbCallback {
+        btOverlappingPairCache* cache = nullptr;
+        btBroadphaseProxy* self = nullptr;
+        bool process(const btBroadphaseProxy* p) override {
+            // The cache asks the pair filter first and keeps no pair twice.
+            if (p != self) cache->addOverlappingPair(self, const_cast<btBroadphaseProxy*>(p));
+            return true;
+        }
+    } around;
+    around.cache = world_->getPairCache();
     for (auto& rp : records_) {
         Record& r = *rp;
         if (!r.repair) continue;
         r.repair = false;
         if (!r.inWorld) continue;
         btRigidBody& b = *r.body;
-        const btVector3 v = b.getLinearVelocity(), w = b.getAngularVelocity();
-        world_->removeRigidBody(&b);
-        world_->addRigidBody(&b, int(1u << r.layer), int(matrix[r.layer]));
+        around.self = b.getBroadphaseHandle();
+        broadphase_->aabbTest(around.self->m_aabbMin, around.self->m_aabbMax, around);
         if (r.isKinematic() || r.riding()) {
             b.forceActivationState(DISABLE_DEACTIVATION);
             continue;
         }
         b.setGravity(r.rb && r.rb->useGravity() ? world_->getGravity() : btVector3(0, 0, 0));
-        b.setLinearVelocity(v);
-        b.setAngularVelocity(w);
         b.forceActivationState(ACTIVE_TAG);
     }
 }
