@@ -63,6 +63,7 @@ struct BoardSoak : BoardTest {
         Vec3 lastAbove{};  // the last place at or above the floor band
         int outside = 0;
         bool below = false;
+        bool insideReported = false;
         int64_t seen = 0;
     };
 
@@ -77,6 +78,7 @@ struct BoardSoak : BoardTest {
     Exits exits;
     int64_t faults = 0;
     int64_t saveChecks = 0;
+    int64_t insideChecks = 0;  // checks that found an item inside a part
     size_t mostItems = 0;
     int dialogFrames = 0;
     std::string dialog;
@@ -177,10 +179,12 @@ struct BoardSoak : BoardTest {
             t.outside = within ? 0 : t.outside + 1;
             if (t.outside == kOutsideFrames) fault(n->name() + " is caught outside the board at " + at(p));
             for (const platform::Collider* c : parts) {
-                if (inside(*c, n->position())) {
-                    fault(n->name() + " at " + at(p) + " is inside " + c->node()->path());
-                    break;
-                }
+                if (!inside(*c, n->position())) continue;
+                ++insideChecks;
+                // Each item once: one caught in a part is carried along with it.
+                if (!t.insideReported) fault(n->name() + " at " + at(p) + " is inside " + c->node()->path());
+                t.insideReported = true;
+                break;
             }
         }
         mostItems = std::max(mostItems, live);
@@ -302,7 +306,7 @@ struct BoardSoak : BoardTest {
         const int64_t fired0 = RunStats::coinsFired, collected0 = RunStats::coinsCollected;
         const int64_t killed0 = RunStats::rolesKilled, drums0 = RunStats::drumsStruck, prizes0 = prizeCount();
         input.pointerId(0).down(frame(), kArea);
-        for (int f = 1; f <= frameCount && faults <= kMaxReports; ++f) {
+        for (int f = 1; f <= frameCount; ++f) {
             frames(1);
             play();
             if (!game()->running()) continue;  // a dialog holds the game
@@ -331,13 +335,14 @@ struct BoardSoak : BoardTest {
         EXPECT_GT(fired, frameCount / 10 * 8 / 10) << "the launcher kept firing";
         std::printf("[board soak] %d frames: %lld coins fired, %lld collected, %lld prizes; lost %lld off the plate's "
                     "sides, %lld over the side walls, %lld thrown clear; %lld roles killed, %lld drums struck; at most %zu items; "
-                    "%lld save checks; %lld faults\n",
+                    "%lld save checks; %lld faults; %lld checks found an item inside a part\n",
                     frameCount, static_cast<long long>(fired), static_cast<long long>(collected),
                     static_cast<long long>(prizes), static_cast<long long>(exits.plateSide),
                     static_cast<long long>(exits.wallSide), static_cast<long long>(exits.thrown),
                     static_cast<long long>(RunStats::rolesKilled - killed0),
                     static_cast<long long>(RunStats::drumsStruck - drums0), mostItems,
-                    static_cast<long long>(saveChecks), static_cast<long long>(faults));
+                    static_cast<long long>(saveChecks), static_cast<long long>(faults),
+                    static_cast<long long>(insideChecks));
 
         // The next launch rebuilds the board the save holds, place for place.
         std::vector<std::pair<std::string, Vec3>> before;
