@@ -8,8 +8,9 @@
 // next launch rebuilds the same board.
 //
 // What counts as a fault:
-//   - an item whose centre lies inside one of the board's solid parts (deck,
-//     base plate, housing, walls, a sliding block, the turntable, a role);
+//   - an item whose centre stays inside one of the board's solid parts (deck,
+//     base plate, housing, walls, a sliding block, the turntable, a role) for
+//     three checks running, a third of a second;
 //   - an item that goes below the floor from inside the board's edges (through
 //     the deck or the plate) or behind the back wall;
 //   - an item outside the board's bounds for more than a few seconds (caught on
@@ -54,6 +55,7 @@ struct BoardSoak : BoardTest {
     // item falling off an edge to the collection line.
     static constexpr int kOutsideFrames = 180;
     static constexpr int kMaxReports = 25;
+    static constexpr int kCaughtChecks = 3;
     // Half a saved unit, and the single-precision rounding of the product that
     // is rounded to it.
     static constexpr float kHalfUnit = 0.00005f + 1e-6f;
@@ -63,6 +65,7 @@ struct BoardSoak : BoardTest {
         Vec3 lastAbove{};  // the last place at or above the floor band
         int outside = 0;
         bool below = false;
+        int insideFor = 0;  // consecutive checks that found it inside a part
         bool insideReported = false;
         int64_t seen = 0;
     };
@@ -178,13 +181,20 @@ struct BoardSoak : BoardTest {
             const bool within = std::fabs(p.x) <= kOuterX && p.z >= kFrontZ && p.z <= kOuterBackZ && p.y >= kBelowFloor;
             t.outside = within ? 0 : t.outside + 1;
             if (t.outside == kOutsideFrames) fault(n->name() + " is caught outside the board at " + at(p));
-            for (const platform::Collider* c : parts) {
-                if (!inside(*c, n->position())) continue;
-                ++insideChecks;
-                // Each item once: one caught in a part is carried along with it.
-                if (!t.insideReported) fault(n->name() + " at " + at(p) + " is inside " + c->node()->path());
+            if (!withSolids) continue;
+            const platform::Collider* in = nullptr;
+            for (const platform::Collider* c : parts)
+                if (inside(*c, n->position())) {
+                    in = c;
+                    break;
+                }
+            t.insideFor = in ? t.insideFor + 1 : 0;
+            if (in) ++insideChecks;
+            // A part made or moved onto an item pushes it out within a few frames;
+            // one still inside three checks later is caught, and is reported once.
+            if (t.insideFor == kCaughtChecks && !t.insideReported) {
                 t.insideReported = true;
-                break;
+                fault(n->name() + " at " + at(p) + " is caught inside " + in->node()->path());
             }
         }
         mostItems = std::max(mostItems, live);
