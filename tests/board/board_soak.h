@@ -47,6 +47,9 @@ struct BoardSoak : BoardTest {
     // to ±2.91 and the back wall to 2.97. Items may lie on top of those.
     static constexpr float kInnerX = 2.75f, kOuterX = 2.91f;
     static constexpr float kFrontZ = -6.98f, kBackZ = 2.77f, kOuterBackZ = 2.97f;
+    // An item held by its neighbours may hang over the open edges of the plate
+    // (the front, the sides without the wall) by up to half its size.
+    static constexpr float kOverhang = 0.25f;
     // Below every floor the board has, the tilted plate's front edge included.
     static constexpr float kBelowFloor = -0.7f;
     // How deep an item's centre may lie in a part before it counts as inside.
@@ -178,7 +181,8 @@ struct BoardSoak : BoardTest {
                 t.below = true;
                 wentBelow(*n, t.lastAbove);
             }
-            const bool within = std::fabs(p.x) <= kOuterX && p.z >= kFrontZ && p.z <= kOuterBackZ && p.y >= kBelowFloor;
+            const bool within = std::fabs(p.x) <= std::max(kOuterX, kInnerX + kOverhang) &&
+                                p.z >= kFrontZ - kOverhang && p.z <= kOuterBackZ && p.y >= kBelowFloor;
             t.outside = within ? 0 : t.outside + 1;
             if (t.outside == kOutsideFrames) fault(n->name() + " is caught outside the board at " + at(p));
             if (!withSolids) continue;
