@@ -1,5 +1,6 @@
 // The roles on the turntable: hurt by every touch, dead when the blood runs out
 // with a column of coins, replaced on the far side by a role not on the board.
+#include "app/run_stats.h"
 #include "platform/anim/animator.h"
 #include "tests/board/board_fixture.h"
 #include "tests/support/log_capture.h"
@@ -152,6 +153,33 @@ TEST_F(RolesTest, ASavedRoleTheTableDoesNotKnowGivesWayToOneItKnows) {
     ASSERT_TRUE(role(1));
     EXPECT_TRUE(DatasManager::RoleDatasByName.containsKey(role(1)->__role->name));
     EXPECT_EQ(role(0)->__role->name, "张宝");
+}
+
+}  // namespace board_test
+
+namespace board_test {
+
+// A role killed on the far side is replaced at once, where its shower of coins
+// is still falling: the shower must fall clear of the role that takes its place,
+// or every replacement dies under its predecessor's coins and the board floods.
+TEST_F(RolesTest, TheShowerOfADeadRoleFallsClearOfItsReplacement) {
+    userStorage->_items.emplace();
+    showGame();
+    d3()->holdMovingParts(true);
+    for (const auto& data : DatasManager::RoleDatas) {
+        data->HP = 100;
+        data->Fall = 40;
+    }
+    game()->伤害 = 10;
+    Role* dead = role(0);  // starts at 15 degrees, on the far side
+    const int64_t killed = RunStats::rolesKilled;
+    dead->hurt(1 << 20);
+    for (int i = 0; i < 10 && role(0) == dead; ++i) frames(1);
+    ASSERT_NE(role(0), dead) << "replaced on the far side";
+    frames(180);  // the shower has landed
+    EXPECT_EQ(RunStats::rolesKilled, killed + 1);
+    EXPECT_GT(role(0)->__role->blood, 50) << "the replacement stood under the falling coins";
+    EXPECT_EQ(itemCount("金币"), 40u) << "one shower";
 }
 
 }  // namespace board_test
