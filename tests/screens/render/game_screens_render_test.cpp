@@ -12,6 +12,8 @@
 #include "platform/render/renderer.h"
 #include "screens/menu.h"
 #include "screens/start_.h"
+#include "ui/alert.h"
+#include "ui/confirm.h"
 #include "tests/game/game_fixture.h"
 #include "ui/pages.h"
 #include "ui/popups.h"
@@ -104,6 +106,29 @@ TEST_F(GameScreens, LoadingMenuAndStart) {
     p = shot("start");
     const Color go = p.at(point(main->pages->currPage->container->find("bottom/go"), 0.16f, 0.5f));
     EXPECT_GT(go.r, go.g + 0.3f);
+}
+
+// The two generic dialogs over the menu: the parchment of the panel, the red of
+// the confirming button and the gold of the cancelling one.
+TEST_F(GameScreens, AlertAndConfirmOverTheMenu) {
+    frames(72);
+    Alert* alert = main->popups->alert("敬请期待！");
+    frames(40);
+    Picture p = shot("alert");
+    EXPECT_GT(p.at(point(alert->container, 0.5f, 0.62f)).r, 0.8f) << "parchment behind the message";
+    const Color ok = p.at(point(alert->container->find("ok"), 0.1f, 0.5f));
+    EXPECT_GT(ok.r, ok.g + 0.3f);
+    main->popups->hide<Alert>();
+    frames(25);
+
+    Confirm* confirm = main->popups->confirm("数据将会重置", [](bool) {}, "确定", "取消");
+    frames(40);
+    p = shot("confirm");
+    const Color yes = p.at(point(confirm->container->find("ok"), 0.1f, 0.5f));
+    EXPECT_GT(yes.r, yes.g + 0.3f);
+    const Color no = p.at(point(confirm->container->find("cancel"), 0.1f, 0.5f));
+    EXPECT_GT(no.r, 0.8f);
+    EXPECT_GT(no.g, 0.5f);
 }
 
 }  // namespace
