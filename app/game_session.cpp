@@ -99,6 +99,11 @@ bool GameSession::start() {
 }
 
 int64_t GameSession::run(int64_t frames) {
+    // A picture after a known number of frames is a batch job: the frames run
+    // undrawn and unpaced (software GL draws the board slowly), and the picture
+    // is drawn from the final state.
+    if (frames < 0 && options_.engine.frames >= 0 && !options_.engine.headless && !options_.engine.screenshot.empty())
+        engine_->setDrawing(false);
     const int64_t ran = engine_->run(frames);
     frames_ += ran;
     return ran;

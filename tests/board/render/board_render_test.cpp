@@ -1,7 +1,6 @@
 // The board in a real window, from the player's camera: the picture is checked
 // where it matters and left as <build>/screens/board*.png.
 #include <gtest/gtest.h>
-#include <stb_image.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -10,20 +9,14 @@
 #include "platform/engine/virtual_display.h"
 #include "platform/render/renderer.h"
 #include "tests/board/board_fixture.h"
+#include "tests/support/window_picture.h"
 
 using platform::Color;
 
 namespace board_test {
 namespace {
 
-struct Picture {
-    int w = 0, h = 0;
-    std::unique_ptr<unsigned char, void (*)(void*)> px{nullptr, stbi_image_free};
-    Color at(int x, int yFromTop) const {
-        const unsigned char* p = px.get() + (static_cast<size_t>(yFromTop) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 4;
-        return {p[0] / 255.f, p[1] / 255.f, p[2] / 255.f, p[3] / 255.f};
-    }
-};
+using Picture = test_support::WindowPicture;
 
 struct BoardRender : BoardTest {
     static void SetUpTestSuite() {

@@ -2,7 +2,6 @@
 // on a private X server over the menu: the pictures are checked for the marks
 // that matter and left in <build>/collect for a look.
 #include <gtest/gtest.h>
-#include <stb_image.h>
 
 #include <filesystem>
 #include <memory>
@@ -16,25 +15,12 @@
 #include "screens/sign.h"
 #include "screens/wujiang_details.h"
 #include "tests/collect/collect_fixture.h"
+#include "tests/support/window_picture.h"
 
 namespace collect_test {
 namespace {
 
-struct Picture {
-    int w = 0, h = 0;
-    std::unique_ptr<unsigned char, void (*)(void*)> px{nullptr, stbi_image_free};
-    // The share of pixels of a region (design units from the top-left) that are
-    // strongly red, as the collected stamp is.
-    float redShare(int x0, int y0, int x1, int y1) const {
-        int red = 0, all = 0;
-        for (int y = y0; y < y1; ++y)
-            for (int x = x0; x < x1; ++x, ++all) {
-                const unsigned char* p = px.get() + (static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 4;
-                if (p[0] > 150 && p[1] < 90 && p[2] < 90) ++red;
-            }
-        return all ? static_cast<float>(red) / static_cast<float>(all) : 0.f;
-    }
-};
+using Picture = test_support::WindowPicture;
 
 struct Screens : CollectTest {
     static void SetUpTestSuite() {

@@ -2,7 +2,6 @@
 // draws it, checks the picture where it matters and leaves it as
 // <build>/screens/<name>.png.
 #include <gtest/gtest.h>
-#include <stb_image.h>
 
 #include <filesystem>
 
@@ -15,6 +14,7 @@
 #include "ui/btn.h"
 #include "ui/confirm.h"
 #include "ui/popups.h"
+#include "tests/support/window_picture.h"
 
 using platform::Color;
 using platform::NodePtr;
@@ -24,20 +24,7 @@ namespace {
 
 constexpr int kW = 540, kH = 960;  // the game's default window
 
-struct Picture {
-    int w = 0, h = 0;
-    std::unique_ptr<unsigned char, void (*)(void*)> px{nullptr, stbi_image_free};
-    // A pixel by screen position (origin bottom-left, as the UI measures).
-    Color at(Vec2 s) const {
-        const int x = static_cast<int>(s.x), y = h - 1 - static_cast<int>(s.y);
-        if (!px || x < 0 || y < 0 || x >= w || y >= h) {
-            ADD_FAILURE() << "pixel (" << s.x << ", " << s.y << ") is off the picture";
-            return {-1, -1, -1, -1};
-        }
-        const unsigned char* p = px.get() + (static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 4;
-        return {p[0] / 255.f, p[1] / 255.f, p[2] / 255.f, p[3] / 255.f};
-    }
-};
+using Picture = test_support::WindowPicture;
 
 float luminance(Color c) { return 0.299f * c.r + 0.587f * c.g + 0.114f * c.b; }
 

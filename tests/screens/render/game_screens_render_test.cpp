@@ -2,7 +2,6 @@
 // brings the game to a moment, draws it, checks the picture where it matters
 // and leaves it as <build>/screens/<name>.png.
 #include <gtest/gtest.h>
-#include <stb_image.h>
 
 #include <filesystem>
 
@@ -12,9 +11,12 @@
 #include "platform/render/renderer.h"
 #include "screens/menu.h"
 #include "screens/start_.h"
+#include "ui/alert.h"
+#include "ui/confirm.h"
 #include "tests/game/game_fixture.h"
 #include "ui/pages.h"
 #include "ui/popups.h"
+#include "tests/support/window_picture.h"
 
 using platform::Color;
 using platform::NodePtr;
@@ -24,20 +26,7 @@ namespace {
 
 constexpr int kW = 540, kH = 960;  // the game's default window
 
-struct Picture {
-    int w = 0, h = 0;
-    std::unique_ptr<unsigned char, void (*)(void*)> px{nullptr, stbi_image_free};
-    // A pixel by screen position (origin bottom-left, as the UI measures).
-    Color at(Vec2 s) const {
-        const int x = static_cast<int>(s.x), y = h - 1 - static_cast<int>(s.y);
-        if (!px || x < 0 || y < 0 || x >= w || y >= h) {
-            ADD_FAILURE() << "pixel (" << s.x << ", " << s.y << ") is off the picture";
-            return {-1, -1, -1, -1};
-        }
-        const unsigned char* p = px.get() + (static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 4;
-        return {p[0] / 255.f, p[1] / 255.f, p[2] / 255.f, p[3] / 255.f};
-    }
-};
+using Picture = test_support::WindowPicture;
 
 struct GameScreens : game_test::GameTest {
     static void SetUpTestSuite() {
@@ -104,6 +93,29 @@ TEST_F(GameScreens, LoadingMenuAndStart) {
     p = shot("start");
     const Color go = p.at(point(main->pages->currPage->container->find("bottom/go"), 0.16f, 0.5f));
     EXPECT_GT(go.r, go.g + 0.3f);
+}
+
+// The two generic dialogs over the menu: the parchment of the panel, the red of
+// the confirming button and the gold of the cancelling one.
+TEST_F(GameScreens, AlertAndConfirmOverTheMenu) {
+    frames(72);
+    Alert* alert = main->popups->alert("敬请期待！");
+    frames(40);
+    Picture p = shot("alert");
+    EXPECT_GT(p.at(point(alert->container, 0.5f, 0.62f)).r, 0.8f) << "parchment behind the message";
+    const Color ok = p.at(point(alert->container->find("ok"), 0.1f, 0.5f));
+    EXPECT_GT(ok.r, ok.g + 0.3f);
+    main->popups->hide<Alert>();
+    frames(25);
+
+    Confirm* confirm = main->popups->confirm("数据将会重置", [](bool) {}, "确定", "取消");
+    frames(40);
+    p = shot("confirm");
+    const Color yes = p.at(point(confirm->container->find("ok"), 0.1f, 0.5f));
+    EXPECT_GT(yes.r, yes.g + 0.3f);
+    const Color no = p.at(point(confirm->container->find("cancel"), 0.1f, 0.5f));
+    EXPECT_GT(no.r, 0.8f);
+    EXPECT_GT(no.g, 0.5f);
 }
 
 }  // namespace

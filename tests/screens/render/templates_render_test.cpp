@@ -3,7 +3,6 @@
 // error in the log, and its picture is not blank. The screenshots are left in
 // <build>/screens for a look.
 #include <gtest/gtest.h>
-#include <stb_image.h>
 
 #include <filesystem>
 #include <memory>
@@ -19,26 +18,13 @@
 #include "runtime/prefabs.h"
 #include "runtime/registries.h"
 #include "text/txt.h"
+#include "tests/support/window_picture.h"
 
 using namespace platform;
 
 namespace {
 
-struct Picture {
-    int w = 0, h = 0;
-    std::unique_ptr<unsigned char, void (*)(void*)> px{nullptr, stbi_image_free};
-    // How many distinct colours (quantised to 4 bits a channel) the picture has.
-    int colours() const {
-        std::vector<bool> seen(4096);
-        int n = 0;
-        for (int i = 0; i < w * h; ++i) {
-            const unsigned char* p = px.get() + static_cast<size_t>(i) * 4;
-            const int k = (p[0] >> 4) << 8 | (p[1] >> 4) << 4 | (p[2] >> 4);
-            if (!seen[static_cast<size_t>(k)]) seen[static_cast<size_t>(k)] = true, ++n;
-        }
-        return n;
-    }
-};
+using Picture = test_support::WindowPicture;
 
 class ScreenTemplates : public ::testing::TestWithParam<const char*> {
 protected:
