@@ -39,6 +39,9 @@ platform::NodePtr Atlas::getGo(const platform::NodePtr& container, const std::st
     platform::NodePtr n = platform::Node::createUI(spName, nullptr);
     n->setLayer(Const::layer_UI);
     auto* img = n->addComponent<platform::Image>();
+    // Made in code for an effect (an icon in flight): it never takes a press meant
+    // for the button it happens to pass over, even when a pause holds it there.
+    img->raycastTarget = false;
     n->setParent(container, true);
     // The world position is kept; the scale is the node's own, so the sprite shows
     // at its pixel size in canvas units whatever the canvas's scale on this screen.
