@@ -9,62 +9,33 @@
 
 #include "board/moneys.h"
 #include "data/datas_manager.h"
-#include "platform/engine/virtual_display.h"
-#include "platform/render/renderer.h"
 #include "screens/collect.h"
 #include "screens/sign.h"
 #include "screens/wujiang_details.h"
 #include "tests/collect/collect_fixture.h"
-#include "tests/support/window_picture.h"
+#include "tests/support/window_test.h"
 
 namespace collect_test {
 namespace {
 
 using Picture = test_support::WindowPicture;
 
-struct Screens : CollectTest {
-    static void SetUpTestSuite() {
-        display_ = new platform::VirtualDisplay();
-        std::string error;
-        if (!display_->start(error, 1280, 1400)) reason_ = "no virtual display: " + error;
-    }
-    static void TearDownTestSuite() {
-        delete display_;
-        display_ = nullptr;
-    }
+struct Screens : test_support::InWindow<CollectTest> {
     void SetUp() override {
-        if (!reason_.empty()) GTEST_SKIP() << reason_;
-        CollectTest::SetUp();
-        if (HasFatalFailure()) return;
+        InWindow::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
         main->moneys->show();
     }
-    platform::EngineOptions options() override {
-        platform::EngineOptions o = CollectTest::options();
-        o.headless = false;
-        o.vsync = false;
-        return o;
-    }
+    platform::EngineOptions options() override { return windowed(CollectTest::options()); }
     // Draws a few frames and keeps the picture.
     Picture shot(const std::string& name) {
         frames(2);
-        const auto dir = std::filesystem::current_path() / "collect";
-        std::filesystem::create_directories(dir);
-        const std::string path = (dir / (name + ".png")).string();
-        std::string error;
-        EXPECT_TRUE(engine->renderer()->screenshot(path, &error)) << error;
-        Picture p;
-        int n = 0;
-        p.px.reset(stbi_load(path.c_str(), &p.w, &p.h, &n, 4));
-        EXPECT_TRUE(p.px) << path;
-        return p;
+        return shotAt(std::filesystem::current_path() / "collect" / (name + ".png"));
     }
     void open(const char* popup) {
         popups().show(popup, 0.5f);
         frames(kOpenFrames);
     }
-
-    static inline platform::VirtualDisplay* display_ = nullptr;
-    static inline std::string reason_;
 };
 
 TEST_F(Screens, TheCalendarBeforeAndAfterACollection) {

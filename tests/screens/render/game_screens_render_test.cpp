@@ -7,8 +7,6 @@
 
 #include "board/moneys.h"
 #include "platform/core/screen.h"
-#include "platform/engine/virtual_display.h"
-#include "platform/render/renderer.h"
 #include "screens/menu.h"
 #include "screens/start_.h"
 #include "ui/alert.h"
@@ -16,7 +14,7 @@
 #include "tests/game/game_fixture.h"
 #include "ui/pages.h"
 #include "ui/popups.h"
-#include "tests/support/window_picture.h"
+#include "tests/support/window_test.h"
 
 using platform::Color;
 using platform::NodePtr;
@@ -28,46 +26,15 @@ constexpr int kW = 540, kH = 960;  // the game's default window
 
 using Picture = test_support::WindowPicture;
 
-struct GameScreens : game_test::GameTest {
-    static void SetUpTestSuite() {
-        display_ = new platform::VirtualDisplay;
-        if (!display_->start(why_, 1280, 1024)) why_ = "no virtual display: " + why_;
-    }
-    static void TearDownTestSuite() {
-        delete display_;
-        display_ = nullptr;
-    }
-    void SetUp() override {
-        if (!display_->running()) GTEST_SKIP() << why_;
-        GameTest::SetUp();
-    }
+struct GameScreens : test_support::InWindow<game_test::GameTest> {
     platform::EngineOptions options() override {
-        platform::EngineOptions o;
-        o.headless = false;
+        platform::EngineOptions o = windowed({});
         o.width = kW;
         o.height = kH;
-        o.vsync = false;
         o.seed = 1;
         return o;
     }
-    Picture shot(const std::string& name) {
-        std::filesystem::create_directories(SG_SCREENS_DIR);
-        const std::string path = std::string(SG_SCREENS_DIR) + "/" + name + ".png";
-        engine->renderer()->render(platform::Scene::current(), platform::Screen::width(), platform::Screen::height());
-        std::string err;
-        EXPECT_TRUE(engine->renderer()->screenshot(path, &err)) << err;
-        Picture p;
-        int n = 0;
-        p.px.reset(stbi_load(path.c_str(), &p.w, &p.h, &n, 4));
-        return p;
-    }
-    static Vec2 point(const NodePtr& n, float fx, float fy) {
-        const platform::Rect r = n->rect();
-        const platform::Vec3 p = n->transformPoint({r.x + r.w * fx, r.y + r.h * fy, 0});
-        return {p.x, p.y};
-    }
-    static inline platform::VirtualDisplay* display_ = nullptr;
-    static inline std::string why_;
+    Picture shot(const std::string& name) { return shotAt(std::string(SG_SCREENS_DIR) + "/" + name + ".png"); }
 };
 
 TEST_F(GameScreens, LoadingMenuAndStart) {
