@@ -46,15 +46,17 @@ nlohmann::json runGame(const std::string& args) {
     return nlohmann::json::parse(text, nullptr, false);
 }
 
+// A windowed case runs on a private display; without one the case is skipped.
+bool startDisplay(platform::VirtualDisplay& display, benchmark::State& state) {
+    std::string why;
+    if (display.start(why)) return true;
+    state.SkipWithError(("no virtual display: " + why).c_str());
+    return false;
+}
+
 void firstMenuFrame(benchmark::State& state, bool windowed) {
     platform::VirtualDisplay display;
-    if (windowed) {
-        std::string why;
-        if (!display.start(why)) {
-            state.SkipWithError(("no virtual display: " + why).c_str());
-            return;
-        }
-    }
+    if (windowed && !startDisplay(display, state)) return;
     std::filesystem::remove_all(kSaves);
     runGame("--headless --frames 1");  // the save exists, as after the first launch
     std::vector<double> ms;
@@ -83,13 +85,7 @@ void BM_FirstMenuFrameWindowed(benchmark::State& state) { firstMenuFrame(state, 
 // the full ten-minute run (36,000 frames) is too long for a benchmark run.
 void peakMemory(benchmark::State& state, bool windowed) {
     platform::VirtualDisplay display;
-    if (windowed) {
-        std::string why;
-        if (!display.start(why)) {
-            state.SkipWithError(("no virtual display: " + why).c_str());
-            return;
-        }
-    }
+    if (windowed && !startDisplay(display, state)) return;
     std::filesystem::remove_all(kSaves);
     const std::string args = std::string(windowed ? "" : "--headless ") + "--autoplay --seed 7 --frames " +
                              std::to_string(state.range(0));
