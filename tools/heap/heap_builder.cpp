@@ -103,21 +103,31 @@ HeapResult HeapBuilder::build(const std::function<void(const std::string&)>& pro
         d3.addItem("金币", {x, y, z}, {draws.range(0, 360), draws.range(0, 360), draws.range(0, 360)}, false);
     };
     // 1. Coins rain onto the running machine: most on the deck before the
-    // turntable, the rest on the turntable around its keep.
-    const int rain = spec_.counts.at("金币") + 120;
-    for (int i = 0; i < rain; ++i) {
-        if (draws.next() < 0.62) {
-            dropCoin(draws.range(-2.45f, 2.45f), 2.2f, draws.range(-6.5f, -2.9f));
-        } else {
-            const float a = draws.range(0, 6.2831855f), r = std::sqrt(draws.range(0.8f * 0.8f, 2.45f * 2.45f));
-            dropCoin(r * std::sin(a), 2.6f, r * std::cos(a));
+    // turntable, the rest on the turntable around its keep. 2. The pushers shove
+    // the heap about for a while, and what they push off is made good by more
+    // rain, until the machine holds more coins than the layout needs after a run.
+    const int coinsWanted = spec_.counts.at("金币");
+    auto coinsOnBoard = [&] {
+        int n = 0;
+        for (const auto& rb : *d3.items)
+            if (rb->node() && rb->node()->name() == "金币") ++n;
+        return n;
+    };
+    for (int pass = 0; pass < 10; ++pass) {
+        const int missing = coinsWanted + 40 - coinsOnBoard();
+        if (missing <= 0) break;
+        for (int i = 0; i < missing + 80; ++i) {
+            if (draws.next() < 0.62) {
+                dropCoin(draws.range(-2.45f, 2.45f), 2.2f, draws.range(-6.5f, -2.9f));
+            } else {
+                const float a = draws.range(0, 6.2831855f), r = std::sqrt(draws.range(0.8f * 0.8f, 2.45f * 2.45f));
+                dropCoin(r * std::sin(a), 2.6f, r * std::cos(a));
+            }
+            run(2);
         }
-        run(2);
+        run(60 * 30);
+        say("machine ran, " + std::to_string(coinsOnBoard()) + " coins");
     }
-    say("coins dropped");
-    // 2. The pushers shove the heap about for a while.
-    run(60 * 30);
-    say("machine ran");
     // 3. The machine stops in the pose a new game starts in: the blocks drawn back
     // at the end of a stroke, then the turntable round to 0 degrees.
     NodePtr blocks = d3.container->find("底座动");
@@ -145,6 +155,9 @@ HeapResult HeapBuilder::build(const std::function<void(const std::string&)>& pro
         return p.x >= spec_.minX && p.x <= spec_.maxX && p.y >= spec_.minY && p.y <= spec_.maxY &&
                p.z >= spec_.minZ && p.z <= spec_.maxZ;
     };
+    // On the drawn-back blocks' front edge (z -1.35, top 0.5), where a coin the
+    // pushers left hanging falls off at the least touch: no operator leaves one there.
+    auto teetering = [](Vec3 p) { return p.y > 0.45f && p.z > -1.7f && p.z < -1.05f; };
     auto remove = [&](const std::shared_ptr<Rigidbody>& rb) {
         if (platform::Node* n = rb->node()) n->destroy();
         std::erase(*d3.items, rb);
@@ -157,9 +170,43 @@ HeapResult HeapBuilder::build(const std::function<void(const std::string&)>& pro
     settle(60 * 20);
     say("prizes laid");
 
+    // A new game rebuilds the board from the saved layout, every item awake and
+    // placed to a ten-thousandth: the heap must hold itself up then, not only while
+    // its items rest as fixed obstacles to each other. Saves the board and rebuilds
+    // it as a new game does, lets a second pass, runs `frameCount` frames more;
+    // answers how far the furthest item went meanwhile.
+    Dict<std::string, std::vector<int32_t>> rebuilt;  // the layout the last rebuild was made from
+    auto shaken = [&](int frameCount) {
+        d3.saveItems();
+        // In a shuffled order: the solver meets the items in the order they were
+        // made, and a heap that holds only in one order does not hold.
+        for (auto& [kind, list] : *Const::userStorage->_items) {
+            const size_t n = list.size() / 6;
+            for (size_t i = n; i > 1; --i) {
+                const size_t j = static_cast<size_t>(draws.next() * static_cast<double>(i)) % i;
+                std::swap_ranges(list.begin() + static_cast<std::ptrdiff_t>((i - 1) * 6),
+                                 list.begin() + static_cast<std::ptrdiff_t>(i * 6),
+                                 list.begin() + static_cast<std::ptrdiff_t>(j * 6));
+            }
+        }
+        rebuilt = *Const::userStorage->_items;
+        d3.clearItems();
+        run(1);
+        d3.restoreItems();
+        run(60);  // the first second: a restored item finds its seat
+        std::vector<std::pair<NodePtr, Vec3>> before;
+        for (const auto& rb : *d3.items) before.emplace_back(rb->node()->ptr(), rb->node()->localPosition());
+        run(frameCount);
+        float moved = 0;
+        for (const auto& [n, p] : before)
+            moved = std::max(moved, n->destroyed() ? 1e9f : length(n->localPosition() - p));
+        return moved;
+    };
+
     // 5. Trimmed to the stated composition and extent, settled again, until
-    // nothing changes.
-    for (int round = 0; round < 12; ++round) {
+    // nothing changes and the heap rebuilt from its layout stays where it lies.
+    float moved = 1e9f;
+    for (int round = 0; round < 40; ++round) {
         std::map<std::string, std::vector<std::shared_ptr<Rigidbody>>> byKind;
         bool changed = false;
         for (const auto& rb : std::vector<std::shared_ptr<Rigidbody>>(*d3.items)) {
@@ -168,7 +215,7 @@ HeapResult HeapBuilder::build(const std::function<void(const std::string&)>& pro
             const Vec3 p = n->localPosition();
             const bool wanted = spec_.counts.count(n->name()) > 0;
             const bool inBand = !isPrize(n->name()) || (p.z >= spec_.prizeMinZ && p.z <= spec_.prizeMaxZ);
-            if (!wanted || !inBox(p) || !inBand) {
+            if (!wanted || !inBox(p) || !inBand || teetering(p)) {
                 remove(rb);
                 changed = true;
                 continue;
@@ -177,6 +224,8 @@ HeapResult HeapBuilder::build(const std::function<void(const std::string&)>& pro
         }
         for (const auto& [kind, want] : spec_.counts) {
             auto& have = byKind[kind];
+            // Only items that still have a live node count.
+            std::erase_if(have, [](const auto& rb) { return !rb->node() || rb->node()->destroyed(); });
             // The highest lie loosest: they go first.
             std::sort(have.begin(), have.end(), [](const auto& a, const auto& b) {
                 return a->node()->localPosition().y > b->node()->localPosition().y;
@@ -189,7 +238,9 @@ HeapResult HeapBuilder::build(const std::function<void(const std::string&)>& pro
             for (int missing = want - static_cast<int>(have.size()); missing > 0; --missing) {
                 changed = true;
                 if (kind == "金币") {
-                    dropCoin(draws.range(-2.3f, 2.3f), 0.9f, draws.range(-3.6f, -2.95f));
+                    // Spread thin over the deck and the plate:
+                    // a layer laid on the heap holds, a mound does not.
+                    dropCoin(draws.range(-2.4f, 2.4f), 0.9f, draws.range(-6.6f, -1.8f));
                     run(3);
                 } else {
                     std::vector<Spot> spots;
@@ -199,24 +250,24 @@ HeapResult HeapBuilder::build(const std::function<void(const std::string&)>& pro
                 }
             }
         }
-        if (!changed) break;
+        if (!changed) {
+            // 6. The layout written is one that rebuilds have just proved still.
+            // Three rebuilds in three orders in a row.
+            int held = 0;
+            while (held < 3 && (moved = shaken(60 * 9)) < 0.002f) ++held;
+            if (held == 3) {
+                for (const auto& [kind, list] : rebuilt) result.counts[kind] = static_cast<int>(list.size() / 6);
+                result.layoutJson =
+                    JSON::Encode(rebuilt, nullptr, EncodeOption::EncodeFields, BindingFlags::Default, JsonLayout{"", "", ""});
+                break;
+            }
+        }
         settle(60 * 20);
         say("trim round " + std::to_string(round + 1));
     }
-
-    // 6. Still for two more seconds, then written.
-    std::vector<std::pair<NodePtr, Vec3>> before;
-    for (const auto& rb : *d3.items) before.emplace_back(rb->node()->ptr(), rb->node()->localPosition());
-    run(120);
-    float moved = 0;
-    for (const auto& [n, p] : before) moved = std::max(moved, length(n->localPosition() - p));
-    for (const auto& rb : *d3.items) ++result.counts[rb->node()->name()];
-    d3.saveItems();
-    result.layoutJson = JSON::Encode(*Const::userStorage->_items, nullptr, EncodeOption::EncodeFields,
-                                     BindingFlags::Default, JsonLayout{"", "", ""});
-    result.ok = result.counts == spec_.counts && moved < 0.005f;
+    result.ok = result.counts == spec_.counts && moved < 0.002f;
     if (!result.ok)
-        result.error = moved >= 0.005f ? "the heap does not come to rest (an item moved " + std::to_string(moved) + ")"
+        result.error = moved >= 0.002f ? "the heap does not come to rest (an item moved " + std::to_string(moved) + ")"
                                        : "the heap does not reach its composition";
     session.reset();
     std::filesystem::remove_all(dataDir);
