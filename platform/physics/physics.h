@@ -45,7 +45,7 @@ struct PhysicsSettings {
     // presses bodies a few millimetres into each other.)
     float wakePenetration = 0.015f;
     float wakeSpeed = 0.15f;
-    // A dynamic body at rest on a moving kinematic body rides it as a passenger.
+    // A dynamic body at rest on top of a moving kinematic body rides it as a passenger.
     bool riding = true;
     // A convex pair that has moved less than this relative to itself since its last
     // contact test keeps its contact points (brought up to date) instead of being

@@ -959,6 +959,27 @@ void World::wakeAhead() {
     }
 }
 
+// The body of the manifold's side `aIsUpper` lies on the other and friction can
+// hold it there: some contact's normal points up from the lower body to the upper
+// one, tilted less than the pair's friction allows (a body on a slope too steep
+// for it slides down and must not be carried rigidly).
+bool World::supportedBy(const btPersistentManifold& m, bool aIsUpper, int np) const {
+    const btVector3 g = world_->getGravity();
+    if (g.length2() == 0) return true;  // no weight: whatever touches it is carried
+    const btVector3 upward = -g.normalized();
+    for (int j = 0; j < np; ++j) {
+        const btManifoldPoint& pt = m.getContactPoint(j);
+        // The normal on B points from B towards A.
+        const btScalar up = pt.m_normalWorldOnB.dot(upward) * (aIsUpper ? 1 : -1);
+        if (up <= 0) continue;
+        // Held when tan(tilt) < friction, with a margin.
+        const btScalar mu = btScalar(0.8) * pt.m_combinedFriction;
+        const btScalar side2 = btMax(btScalar(0), 1 - up * up);
+        if (side2 < mu * mu * up * up) return true;
+    }
+    return false;
+}
+
 // After a sub-step: which listener pairs touch, which resting bodies must wake,
 // which bodies are carried by moving kinematic ones.
 void World::scanManifolds() {
@@ -1023,6 +1044,10 @@ void World::scanManifolds() {
             }
             if (Record* c = movingCarrier(o)) {
                 if (x.resting) wake(x, &wakes_.kinematic);
+                // Only what lies on top of a moving body travels with it; what it
+                // pushes sideways (a heap before a sliding block) must be pushed,
+                // and left behind when the block draws back.
+                if (!supportedBy(*m, xIsA, np)) return;
                 x.carried = true;
                 if (!x.carrierCandidate) x.carrierCandidate = c;
                 return;
