@@ -25,14 +25,12 @@
 #include "app/const.h"
 #include "app/game_session.h"
 #include "app/main.h"
+#include "bench/fresh_process.h"
 #include "board/d3.h"
 #include "board/game.h"
 #include "data/user_storage.h"
-#include "platform/core/frame.h"
 #include "platform/core/random.h"
-#include "platform/input/event_system.h"
 #include "platform/physics/physics.h"
-#include "platform/store/prefs.h"
 #include "ui/pages.h"
 #include "ui/popups.h"
 
@@ -79,11 +77,7 @@ struct Game {
     }
     ~Game() {
         session.reset();
-        // The next case starts from a clean engine, as a new process would.
-        platform::Frame::reset();
-        platform::EventSystem::current().reset();
-        platform::Physics::reset();
-        platform::Prefs::close();
+        bench_support::resetAfterSession();  // the next case starts as a new process would
         std::filesystem::remove_all(dir);
     }
 };

@@ -19,13 +19,10 @@
 #include "app/command_line.h"
 #include "app/game_session.h"
 #include "app/run_stats.h"
-#include "platform/core/frame.h"
+#include "bench/fresh_process.h"
 #include "platform/engine/virtual_display.h"
-#include "platform/input/event_system.h"
-#include "platform/physics/physics.h"
 #include "platform/res/assets_dir.h"
 #include "platform/scene/scene.h"
-#include "platform/store/prefs.h"
 
 namespace {
 
@@ -128,10 +125,7 @@ void BM_AutoplayFrame(benchmark::State& state) {
         times.assign(all.begin() + static_cast<std::ptrdiff_t>(from), all.end());
         session.finish();
     }
-    platform::Frame::reset();
-    platform::EventSystem::current().reset();
-    platform::Physics::reset();
-    platform::Prefs::close();
+    bench_support::resetAfterSession();
     std::filesystem::remove_all(kSaves);
     state.counters["medianMs"] = RunStats::quantile(times, 0.5);
     state.counters["p99Ms"] = RunStats::quantile(times, 0.99);
