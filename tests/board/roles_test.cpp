@@ -79,14 +79,15 @@ TEST_F(RolesTest, ADeadRoleLiesOnTheNearSideAndIsReplacedOnTheFarSide) {
     const NodePtr oldStand = dead->container;
     dead->hurt(1 << 20);
     ASSERT_EQ(dead->__role->blood, 0);
+    // The replacement may take the freed role's address: compared by its
+    // state record, which this test holds.
     frames(700);
     EXPECT_LE(oldStand->position().z, 2.f);
-    EXPECT_EQ(role(3), dead) << "it lies dead until it passes z = 2";
-    for (int i = 0; i < 200 && role(3) == dead; ++i) frames(1);
-    ASSERT_NE(role(3), dead);
+    EXPECT_EQ(role(3)->__role, oldState) << "it lies dead until it passes z = 2";
+    for (int i = 0; i < 200 && role(3)->__role == oldState; ++i) frames(1);
+    ASSERT_NE(role(3)->__role, oldState);
     EXPECT_TRUE(oldStand->destroyed());
     Role* fresh = role(3);
-    EXPECT_NE(fresh->__role, oldState);
     EXPECT_EQ((*userStorage->_roles)[3], fresh->__role);
     EXPECT_EQ(fresh->__role->blood, DatasManager::RoleDatasByName.at(fresh->__role->name)->HP);
     for (size_t i = 0; i < 6; ++i) {
@@ -172,10 +173,11 @@ TEST_F(RolesTest, TheShowerOfADeadRoleFallsClearOfItsReplacement) {
     }
     game()->伤害 = 10;
     Role* dead = role(0);  // starts at 15 degrees, on the far side
+    const std::shared_ptr<_Role> oldState = dead->__role;
     const int64_t killed = RunStats::rolesKilled;
     dead->hurt(1 << 20);
-    for (int i = 0; i < 10 && role(0) == dead; ++i) frames(1);
-    ASSERT_NE(role(0), dead) << "replaced on the far side";
+    for (int i = 0; i < 10 && role(0)->__role == oldState; ++i) frames(1);
+    ASSERT_NE(role(0)->__role, oldState) << "replaced on the far side";
     frames(180);  // the shower has landed
     EXPECT_EQ(RunStats::rolesKilled, killed + 1);
     EXPECT_GT(role(0)->__role->blood, 50) << "the replacement stood under the falling coins";
