@@ -9,6 +9,7 @@
 #include "app/main.h"
 #include "app/run_stats.h"
 #include "platform/core/frame.h"
+#include "platform/input/event_system.h"
 #include "platform/input/scripted_input.h"
 #include "platform/physics/physics.h"
 #include "platform/res/assets.h"
@@ -123,3 +124,10 @@ std::vector<std::string> GameSession::scriptErrors() const {
 }
 
 std::string GameSession::statsLine() const { return RunStats::json(frames_, engine_->frameTimesMs()); }
+
+void GameSession::resetProcessState() {
+    platform::Frame::reset();
+    platform::EventSystem::current().reset();
+    platform::Physics::reset();
+    platform::Prefs::close();
+}

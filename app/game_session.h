@@ -39,6 +39,12 @@ public:
     // Frames run so far.
     int64_t frames() const { return frames_; }
 
+    // After a session has ended, for programs that run several in one process
+    // (benchmarks, tools): puts the process-wide engine state back, so that the
+    // next session starts as a new process would, with no frame steps, input
+    // listeners, physics bodies or open store left over.
+    static void resetProcessState();
+
     // The figures of the run as one JSON line.
     std::string statsLine() const;
 

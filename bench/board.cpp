@@ -25,7 +25,6 @@
 #include "app/const.h"
 #include "app/game_session.h"
 #include "app/main.h"
-#include "bench/fresh_process.h"
 #include "board/d3.h"
 #include "board/game.h"
 #include "data/user_storage.h"
@@ -77,7 +76,7 @@ struct Game {
     }
     ~Game() {
         session.reset();
-        bench_support::resetAfterSession();  // the next case starts as a new process would
+        GameSession::resetProcessState();  // the next case starts as a new process would
         std::filesystem::remove_all(dir);
     }
 };

@@ -19,7 +19,6 @@
 #include "app/command_line.h"
 #include "app/game_session.h"
 #include "app/run_stats.h"
-#include "bench/fresh_process.h"
 #include "platform/engine/virtual_display.h"
 #include "platform/res/assets_dir.h"
 #include "platform/scene/scene.h"
@@ -125,7 +124,7 @@ void BM_AutoplayFrame(benchmark::State& state) {
         times.assign(all.begin() + static_cast<std::ptrdiff_t>(from), all.end());
         session.finish();
     }
-    bench_support::resetAfterSession();
+    GameSession::resetProcessState();
     std::filesystem::remove_all(kSaves);
     state.counters["medianMs"] = RunStats::quantile(times, 0.5);
     state.counters["p99Ms"] = RunStats::quantile(times, 0.99);

@@ -56,6 +56,9 @@ const Spot kPrizeSpots[] = {{"宝箱50", -1.25f, -5.55f}, {"宝箱50", 1.35f, -5
 
 bool isPrize(const std::string& kind) { return kind != "金币"; }
 
+// The save record's `_items` form: per kind, six numbers per item.
+using Items = Dict<std::string, std::vector<int32_t>>;
+
 }  // namespace
 
 HeapBuilder::HeapBuilder(std::string assetsDir, uint64_t seed, HeapSpec spec)
@@ -68,48 +71,64 @@ HeapResult HeapBuilder::build(const std::function<void(const std::string&)>& pro
     };
     const std::filesystem::path dataDir =
         std::filesystem::temp_directory_path() / ("sg-heap-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(dataDir);
 
-    CommandLine cl;
-    cl.engine.headless = true;
-    cl.engine.width = 640;
-    cl.engine.height = 1136;
-    cl.engine.seed = seed_;
-    cl.assetsDir = assetsDir_;
-    cl.dataDir = dataDir.string();
-    auto session = std::make_unique<GameSession>(cl);
-    if (!session->start()) {
-        result.error = session->error();
-        return result;
-    }
+    // The machine: one whole game at a time, headless, on a save folder of its own.
+    std::unique_ptr<GameSession> session;
     auto run = [&](int n) {
         session->run(n);
         result.frames += n;
     };
-    run(1);
-    Main* main = session->main();
-    for (int i = 0; i < 600 && !(main->pages->currPage && main->pages->currPage->className() == "Menu"); ++i) run(1);
+    auto closeSession = [&] {
+        if (!session) return;
+        session.reset();
+        GameSession::resetProcessState();
+        std::filesystem::remove_all(dataDir);
+    };
+    // Starts a game as a player does (start-up, menu, the game page) on `seed`,
+    // with the board built from `layout`; the random prize drops are called off.
+    auto openSession = [&](uint64_t seed, const Items& layout, bool held) -> bool {
+        closeSession();
+        CommandLine cl;
+        cl.engine.headless = true;
+        cl.engine.width = 640;
+        cl.engine.height = 1136;
+        cl.engine.seed = seed;
+        cl.assetsDir = assetsDir_;
+        cl.dataDir = dataDir.string();
+        session = std::make_unique<GameSession>(cl);
+        if (!session->start()) {
+            result.error = session->error();
+            return false;
+        }
+        run(1);
+        Main* main = session->main();
+        for (int i = 0; i < 600 && !(main->pages->currPage && main->pages->currPage->className() == "Menu"); ++i)
+            run(1);
+        run(30);
+        Const::userStorage->_items = layout;
+        Const::d3->holdMovingParts(held);
+        main->pages->show("Game", Dir::None, 0.f, {});
+        run(1);
+        Const::game->delays->clearAll();
+        return true;
+    };
 
-    // An empty board; no random prizes and no wounds while the machine fills.
-    Const::userStorage->_items.emplace();
-    main->pages->show("Game", Dir::None, 0.f, {});
-    run(1);
-    D3& d3 = *Const::d3;
-    Const::game->delays->clearAll();
+    // 1. Coins rain onto the running machine (no wounds for the roles meanwhile):
+    // most on the deck before the turntable, the rest on the turntable around
+    // its keep. 2. The pushers shove the heap about for a while, and what they
+    // push off is made good by more rain, until the machine holds more coins
+    // than the layout needs after a run.
+    if (!openSession(seed_, Items{}, false)) return result;
     Const::game->伤害 = 0;
     Draws draws(seed_);
 
     auto dropCoin = [&](float x, float y, float z) {
-        d3.addItem("金币", {x, y, z}, {draws.range(0, 360), draws.range(0, 360), draws.range(0, 360)}, false);
+        Const::d3->addItem("金币", {x, y, z}, {draws.range(0, 360), draws.range(0, 360), draws.range(0, 360)}, false);
     };
-    // 1. Coins rain onto the running machine: most on the deck before the
-    // turntable, the rest on the turntable around its keep. 2. The pushers shove
-    // the heap about for a while, and what they push off is made good by more
-    // rain, until the machine holds more coins than the layout needs after a run.
     const int coinsWanted = spec_.counts.at("金币");
     auto coinsOnBoard = [&] {
         int n = 0;
-        for (const auto& rb : *d3.items)
+        for (const auto& rb : *Const::d3->items)
             if (rb->node() && rb->node()->name() == "金币") ++n;
         return n;
     };
@@ -130,19 +149,22 @@ HeapResult HeapBuilder::build(const std::function<void(const std::string&)>& pro
     }
     // 3. The machine stops in the pose a new game starts in: the blocks drawn back
     // at the end of a stroke, then the turntable round to 0 degrees.
-    NodePtr blocks = d3.container->find("底座动");
-    for (int i = 0; i < 60 * 20 && blocks->localPosition().z != 0.75f; ++i) run(1);
-    Const::game->tweens->clear(blocks);
-    for (int i = 0; i < 60 * 31; ++i) {
-        const float before = d3.转台角度.y;
+    {
+        D3& d3 = *Const::d3;
+        NodePtr blocks = d3.container->find("底座动");
+        for (int i = 0; i < 60 * 20 && blocks->localPosition().z != 0.75f; ++i) run(1);
+        Const::game->tweens->clear(blocks);
+        for (int i = 0; i < 60 * 31; ++i) {
+            const float before = d3.转台角度.y;
+            run(1);
+            if (d3.转台角度.y < before) break;  // passed a whole turn
+        }
+        d3.holdMovingParts(true);
+        d3.转台角度 = {0, 0, 0};
+        d3.转台旋转 = platform::Quat::euler(d3.转台角度);
+        d3.转台->setLocalRotation(d3.转台旋转);
         run(1);
-        if (d3.转台角度.y < before) break;  // passed a whole turn
     }
-    d3.holdMovingParts(true);
-    d3.转台角度 = {0, 0, 0};
-    d3.转台旋转 = platform::Quat::euler(d3.转台角度);
-    d3.转台->setLocalRotation(d3.转台旋转);
-    run(1);
 
     auto settle = [&](int maxFrames) {
         int quiet = 0;
@@ -160,43 +182,29 @@ HeapResult HeapBuilder::build(const std::function<void(const std::string&)>& pro
     auto teetering = [](Vec3 p) { return p.y > 0.45f && p.z > -1.7f && p.z < -1.05f; };
     auto remove = [&](const std::shared_ptr<Rigidbody>& rb) {
         if (platform::Node* n = rb->node()) n->destroy();
-        std::erase(*d3.items, rb);
+        std::erase(*Const::d3->items, rb);
     };
     auto prizeAt = [&](const Spot& s) {
-        d3.addItem(s.kind, {s.x, 0.9f, s.z}, {draws.range(0, 20), draws.range(0, 360), draws.range(0, 20)}, false);
+        Const::d3->addItem(s.kind, {s.x, 0.9f, s.z}, {draws.range(0, 20), draws.range(0, 360), draws.range(0, 20)},
+                           false);
     };
     // 4. The prizes on the heap near the front edge.
     for (const Spot& s : kPrizeSpots) prizeAt(s);
     settle(60 * 20);
     say("prizes laid");
 
-    // A new game rebuilds the board from the saved layout, every item awake and
-    // placed to a ten-thousandth: the heap must hold itself up then, not only while
-    // its items rest as fixed obstacles to each other. Saves the board and rebuilds
-    // it as a new game does, lets a second pass, runs `frameCount` frames more;
-    // answers how far the furthest item went meanwhile.
-    Dict<std::string, std::vector<int32_t>> rebuilt;  // the layout the last rebuild was made from
-    auto shaken = [&](int frameCount) {
-        d3.saveItems();
-        // In a shuffled order: the solver meets the items in the order they were
-        // made, and a heap that holds only in one order does not hold.
-        for (auto& [kind, list] : *Const::userStorage->_items) {
-            const size_t n = list.size() / 6;
-            for (size_t i = n; i > 1; --i) {
-                const size_t j = static_cast<size_t>(draws.next() * static_cast<double>(i)) % i;
-                std::swap_ranges(list.begin() + static_cast<std::ptrdiff_t>((i - 1) * 6),
-                                 list.begin() + static_cast<std::ptrdiff_t>(i * 6),
-                                 list.begin() + static_cast<std::ptrdiff_t>(j * 6));
-            }
-        }
-        rebuilt = *Const::userStorage->_items;
-        d3.clearItems();
-        run(1);
-        d3.restoreItems();
-        run(60);  // the first second: a restored item finds its seat
+    // A new game builds the board from the saved layout in a world of its own,
+    // every item awake and placed to a ten-thousandth, in the layout's order,
+    // beside a line-up of roles its seed chose: the heap must hold itself up
+    // then, not only in the world it settled in. Starts a new game held still on
+    // `layout` and answers how far the furthest item went between its first and
+    // its tenth second (an item gone counts as far).
+    auto stillness = [&](uint64_t seed, const Items& layout) {
+        if (!openSession(seed, layout, true)) return 1e9f;
+        run(59);
         std::vector<std::pair<NodePtr, Vec3>> before;
-        for (const auto& rb : *d3.items) before.emplace_back(rb->node()->ptr(), rb->node()->localPosition());
-        run(frameCount);
+        for (const auto& rb : *Const::d3->items) before.emplace_back(rb->node()->ptr(), rb->node()->localPosition());
+        run(60 * 9);
         float moved = 0;
         for (const auto& [n, p] : before)
             moved = std::max(moved, n->destroyed() ? 1e9f : length(n->localPosition() - p));
@@ -204,12 +212,12 @@ HeapResult HeapBuilder::build(const std::function<void(const std::string&)>& pro
     };
 
     // 5. Trimmed to the stated composition and extent, settled again, until
-    // nothing changes and the heap rebuilt from its layout stays where it lies.
+    // nothing changes and new games built from the layout stay where it lies.
     float moved = 1e9f;
     for (int round = 0; round < 40; ++round) {
         std::map<std::string, std::vector<std::shared_ptr<Rigidbody>>> byKind;
         bool changed = false;
-        for (const auto& rb : std::vector<std::shared_ptr<Rigidbody>>(*d3.items)) {
+        for (const auto& rb : std::vector<std::shared_ptr<Rigidbody>>(*Const::d3->items)) {
             const platform::Node* n = rb->node();
             if (!n) continue;
             const Vec3 p = n->localPosition();
@@ -251,25 +259,34 @@ HeapResult HeapBuilder::build(const std::function<void(const std::string&)>& pro
             }
         }
         if (!changed) {
-            // 6. The layout written is one that rebuilds have just proved still.
-            // Three rebuilds in three orders in a row.
+            // 6. The layout written is one that new games on three seeds in a
+            // row have held still. Where one does not, the heap settles on in
+            // that game's world and the trimming goes on there.
+            Const::d3->saveItems();
+            const Items layout = *Const::userStorage->_items;
             int held = 0;
-            while (held < 3 && (moved = shaken(60 * 9)) < 0.002f) ++held;
+            for (uint64_t proofSeed = 1; proofSeed <= 3; ++proofSeed) {
+                moved = stillness(proofSeed, layout);
+                if (!session) return result;
+                if (moved >= 0.002f) break;
+                ++held;
+            }
+            say("proof: " + std::to_string(held) + " of 3 new games held the layout");
             if (held == 3) {
-                for (const auto& [kind, list] : rebuilt) result.counts[kind] = static_cast<int>(list.size() / 6);
+                for (const auto& [kind, list] : layout) result.counts[kind] = static_cast<int>(list.size() / 6);
                 result.layoutJson =
-                    JSON::Encode(rebuilt, nullptr, EncodeOption::EncodeFields, BindingFlags::Default, JsonLayout{"", "", ""});
+                    JSON::Encode(layout, nullptr, EncodeOption::EncodeFields, BindingFlags::Default, JsonLayout{"", "", ""});
                 break;
             }
+            Const::game->伤害 = 0;
         }
         settle(60 * 20);
         say("trim round " + std::to_string(round + 1));
     }
     result.ok = result.counts == spec_.counts && moved < 0.002f;
-    if (!result.ok)
+    if (!result.ok && result.error.empty())
         result.error = moved >= 0.002f ? "the heap does not come to rest (an item moved " + std::to_string(moved) + ")"
                                        : "the heap does not reach its composition";
-    session.reset();
-    std::filesystem::remove_all(dataDir);
+    closeSession();
     return result;
 }
