@@ -47,12 +47,13 @@ GpuCache::~GpuCache() {
 }
 
 void GpuCache::upload(const Texture& t, TextureEntry& e) {
-    if (immutableStorage_ && e.handle && (e.width != t.width || e.height != t.height || e.smooth != t.smooth)) {
+    const bool chain = t.smooth && t.mipmaps;
+    if (immutableStorage_ && e.handle && (e.width != t.width || e.height != t.height || e.mipmaps != chain)) {
         // Immutable storage cannot change its size: a new texture object.
         glDeleteTextures(1, &e.handle);
         e.handle = 0;
     }
-    const bool made = e.handle != 0 && e.width == t.width && e.height == t.height && e.smooth == t.smooth;
+    const bool made = e.handle != 0 && e.width == t.width && e.height == t.height && e.mipmaps == chain;
     if (!e.handle) glGenTextures(1, &e.handle);
     glBindTexture(GL_TEXTURE_2D, e.handle);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
@@ -61,7 +62,7 @@ void GpuCache::upload(const Texture& t, TextureEntry& e) {
     if (immutableStorage_) {
         if (!made) {
             GLsizei levels = 1;
-            if (t.smooth)
+            if (chain)
                 for (int side = std::max(t.width, t.height); side > 1; side /= 2) ++levels;
             glTexStorage2D(GL_TEXTURE_2D, levels, GL_RGBA8, t.width, t.height);
         }
@@ -71,12 +72,19 @@ void GpuCache::upload(const Texture& t, TextureEntry& e) {
     }
     e.width = t.width;
     e.height = t.height;
-    e.smooth = t.smooth;
-    if (t.smooth) {
+    e.mipmaps = chain;
+    if (chain) {
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 1000);
         glGenerateMipmap(GL_TEXTURE_2D);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    } else if (t.smooth) {
+        // One level only: a texture without its chain is complete at level 0.
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     } else {
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     }
@@ -112,9 +120,14 @@ void GpuCache::prepare(const std::vector<std::shared_ptr<Texture>>& wanted) {
         if ((fresh || t->gpuVersion != t->version) && std::find(toRead.begin(), toRead.end(), t) == toRead.end())
             toRead.push_back(t);
     }
-    // Two at a time, each uploaded and let go before the next two are read, so
-    // that no more than two decoded images are in memory at once.
-    constexpr size_t kTogether = 2;
+    // Three at a time, the largest first, each group uploaded and let go before
+    // the next is read, so that no more than three decoded images are in memory
+    // at once. A page's first frame (the loading page, the menu) wants about
+    // three images: it waits for its largest one only.
+    constexpr size_t kTogether = 3;
+    std::stable_sort(toRead.begin(), toRead.end(), [](const auto& a, const auto& b) {
+        return static_cast<int64_t>(a->width) * a->height > static_cast<int64_t>(b->width) * b->height;
+    });
     for (size_t i = 0; i < toRead.size(); i += kTogether) {
         std::vector<Texture*> group;
         for (size_t j = i; j < toRead.size() && j < i + kTogether; ++j) group.push_back(toRead[j].get());

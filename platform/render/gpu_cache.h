@@ -28,7 +28,7 @@ public:
     GLuint texture(const std::shared_ptr<Texture>& t);
     GLuint white() const { return white_; }
     // Uploads those of the textures that are not on the GPU yet and must be read
-    // from their files first, reading them two at a time side by side.
+    // from their files first, reading them three at a time side by side.
     void prepare(const std::vector<std::shared_ptr<Texture>>& wanted);
     // The mesh's vertex array (positions, normals, uvs, indices bound; the
     // per-instance attributes are pointed by the caller).
@@ -41,7 +41,7 @@ private:
         std::weak_ptr<Texture> source;
         GLuint handle = 0;
         int width = 0, height = 0;  // the storage made for it (immutable storage)
-        bool smooth = true;
+        bool mipmaps = true;
     };
     struct MeshEntry {
         std::weak_ptr<Mesh> source;

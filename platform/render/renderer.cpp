@@ -373,7 +373,7 @@ void Renderer::render(Scene& scene, int width, int height) {
     applyCanvasScalers(scene, width, height);
     gatherScene(scene, impl_->sceneList);
     gatherUi(scene, impl_->uiList);
-    // Images shown for the first time are read from their files two at once.
+    // Images shown for the first time are read from their files three at once.
     std::vector<std::shared_ptr<Texture>>& wanted = impl_->texturesWanted;
     wanted.clear();
     for (const auto* list : {&impl_->sceneList.opaque, &impl_->sceneList.transparent})

@@ -24,7 +24,7 @@ struct RenderStats {
 };
 
 struct RenderOptions {
-    int shadowMapSize = 2048;  // 0 turns shadows off
+    int shadowMapSize = 1024;  // 0 turns shadows off
 };
 
 class Renderer {

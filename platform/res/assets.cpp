@@ -92,6 +92,7 @@ SpriteFolder loadSpriteFolder(std::string_view folder) {
             std::string error;
             t = openImageFile(AssetsDir::folder(folder) / p.get<std::string>(), &error);
             if (!t) Log::error(file + ": page " + p.get<std::string>() + ": " + error + "\n");
+            else t->mipmaps = false;
         } else {
             Log::error(file + ": pages: expected file names\n");
         }
@@ -289,6 +290,7 @@ std::shared_ptr<FontAsset> Assets::font(std::string_view name) {
         if (!tex) {
             Log::error(file + ": page image \"" + page + "\" cannot be read\n");
         } else {
+            tex->mipmaps = false;
             f = std::make_shared<FontAsset>();
             f->name = std::string(name);
             f->fnt = text;

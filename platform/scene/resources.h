@@ -22,6 +22,11 @@ struct Texture {
     int width = 0, height = 0;
     std::vector<uint8_t> pixels;  // RGBA8, rows from the top
     bool smooth = true;           // linear filtering
+    // A smooth texture drawn far below its size (a board texture in the
+    // distance) gets a chain of smaller copies to draw from. Interface art and
+    // font pages are drawn near their own size and go without: the chain would
+    // cost a third more memory for nothing.
+    bool mipmaps = true;
     uint32_t version = 1;         // bump after changing the pixels
     mutable uint32_t gpuHandle = 0;
     mutable uint32_t gpuVersion = 0;

@@ -48,8 +48,10 @@ struct BoardSoak : BoardTest {
     static constexpr float kInnerX = 2.75f, kOuterX = 2.91f;
     static constexpr float kFrontZ = -6.98f, kBackZ = 2.77f, kOuterBackZ = 2.97f;
     // An item held by its neighbours may hang over the open edges of the plate
-    // (the front, the sides without the wall) by up to half its size.
-    static constexpr float kOverhang = 0.25f;
+    // (the front, the sides without the wall): a coin by up to its radius, and
+    // one on top of such a coin, held down at its inner end by the heap, by as
+    // much again (a coin's radius is 0.22).
+    static constexpr float kOverhang = 0.45f;
     // Below every floor the board has, the tilted plate's front edge included.
     static constexpr float kBelowFloor = -0.7f;
     // How deep an item's centre may lie in a part before it counts as inside.

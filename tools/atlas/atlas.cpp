@@ -164,7 +164,8 @@ Atlas packAtlas(const std::vector<std::pair<SpriteSource, Image>>& sprites, doub
             if (packRects(trial, s.first, s.second)) { size = s; break; }
         }
         packRects(rects, size.first, size.second);
-        Image pageImg(size.first, size.second);
+        const auto [pageW, pageH] = coveredSize(rects, size.first, size.second);
+        Image pageImg(pageW, pageH);
         std::vector<size_t> rest;
         for (size_t k = 0; k < left.size(); ++k) {
             const size_t i = left[k];

@@ -1,5 +1,7 @@
 #include "tools/common/pack.h"
 
+#include <algorithm>
+
 #define STB_RECT_PACK_IMPLEMENTATION
 #include <stb_rect_pack.h>
 
@@ -24,6 +26,17 @@ bool packRects(std::vector<PackRect>& rects, int w, int h) {
         d.y = p.y;
     }
     return all;
+}
+
+std::pair<int, int> coveredSize(const std::vector<PackRect>& rects, int w, int h, int margin) {
+    int right = 0, bottom = 0;
+    for (const PackRect& r : rects)
+        if (r.packed) {
+            right = std::max(right, r.x + r.w + margin);
+            bottom = std::max(bottom, r.y + r.h + margin);
+        }
+    auto up4 = [](int v) { return (std::max(v, 1) + 3) / 4 * 4; };
+    return {std::min(w, up4(right)), std::min(h, up4(bottom))};
 }
 
 const std::vector<std::pair<int, int>>& pageSizes() {

@@ -296,7 +296,9 @@ BakedFont bakeFont(const FontStyle& st, const std::filesystem::path& fontFile, c
         auto trial = rects;
         if (packRects(trial, pw - gap, ph - gap)) {
             rects = trial;
-            out.page = Image(pw, ph);
+            // The glyphs sit `gap` in from the packed place, with `gap` free beyond the last.
+            const auto [cw, ch] = coveredSize(rects, pw, ph, 2 * gap);
+            out.page = Image(cw, ch);
             done = true;
             break;
         }
