@@ -5,13 +5,16 @@
 #include <vector>
 
 #include "app/const.h"
+#include "app/main.h"
 #include "data/datas_manager.h"
 #include "data/user_storage.h"
 #include "runtime/eases.h"
 #include "runtime/tweens.h"
 #include "sdk/mirra_sdk.h"
+#include "platform/render/texture_warmer.h"
 #include "sdk/nubo_mirra_sdk_behavior.h"
 #include "text/txt.h"
+#include "ui/pages.h"
 #include "ui/ui_nodes.h"
 
 namespace {
@@ -46,6 +49,12 @@ void Loading::_init() {
         }
     }
     Const::tweens->fromTo(bar, kFillTime, "scaleX", 0.f, 1.f, [this] { login(); }, Eases::ExpoInOut);
+}
+
+void Loading::_show() {
+    Page::_show();
+    if (Const::main && Const::main->pages && Const::main->pages->s.containsKey("Menu"))
+        platform::TextureWarmer::request(Const::main->pages->getPage("Menu")->container);
 }
 
 void Loading::login() {

@@ -18,6 +18,9 @@ public:
     std::function<void()> onComplete;
 
     void _init() override;
+    // Shown: the menu's images are read while the bar fills, so that the menu's
+    // first frame does not wait for them.
+    void _show() override;
 
 private:
     void login();

@@ -3,7 +3,10 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
+#include <string>
+#include <thread>
 
 #include "platform/audio/mixer.h"
 #include "platform/core/frame.h"
@@ -20,7 +23,14 @@ constexpr int kFramesPerStep = AudioClip::kRate / 60;
 
 struct State {
     bool started = false;
-    SDL_AudioDeviceID device = 0;
+    SDL_AudioDeviceID device = 0;  // set once the opener has finished
+    // The system's device is opened on a helper thread: where no sound server
+    // answers, the drivers take a tenth of a second to give up, and the window
+    // need not wait for that. Until it is open the null device keeps time.
+    std::thread opener;
+    std::atomic<int> opened{0};  // 0 opening, 1 open, -1 none
+    SDL_AudioDeviceID openedDevice = 0;
+    bool playing = false;  // the open device has been started
 };
 State& state() {
     static State s;
@@ -31,10 +41,11 @@ void callback(void*, Uint8* stream, int len) {
     Mixer::get().mix(reinterpret_cast<int16_t*>(stream), len / 4);
 }
 
-bool openDevice() {
+// Runs on the opener thread; its messages wait for the main thread.
+SDL_AudioDeviceID openDevice(std::string& warning) {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        Log::warn(std::string("no audio device (") + SDL_GetError() + "); sounds are silent\n");
-        return false;
+        warning = std::string("no audio device (") + SDL_GetError() + "); sounds are silent\n";
+        return 0;
     }
     SDL_AudioSpec want{}, have{};
     want.freq = AudioClip::kRate;
@@ -42,34 +53,65 @@ bool openDevice() {
     want.channels = 2;
     want.samples = 1024;
     want.callback = callback;
-    state().device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-    if (!state().device) {
-        Log::warn(std::string("no audio device (") + SDL_GetError() + "); sounds are silent\n");
+    const SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    if (!device) {
+        warning = std::string("no audio device (") + SDL_GetError() + "); sounds are silent\n";
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        return false;
     }
-    SDL_PauseAudioDevice(state().device, 0);
-    return true;
+    return device;
+}
+
+std::string openerWarning;
+
+// The null device's frame step; hands over to the system's device once it is open.
+void nullStep() {
+    State& st = state();
+    if (!st.playing && st.opener.joinable() && st.opened.load(std::memory_order_acquire) != 0) {
+        st.opener.join();
+        if (!openerWarning.empty()) Log::warn(openerWarning);
+        if (st.opened.load() > 0) {
+            st.device = st.openedDevice;
+            SDL_PauseAudioDevice(st.device, 0);
+            st.playing = true;
+        }
+    }
+    if (!st.playing) Mixer::get().mix(nullptr, kFramesPerStep);
 }
 
 }  // namespace
 
 void Audio::start(AudioOutput output) {
     stop();
-    state().started = true;
-    if (output == AudioOutput::System && openDevice()) return;
-    Frame::add(FramePhase::Late, kStep, [] { Mixer::get().mix(nullptr, kFramesPerStep); });
+    State& st = state();
+    st.started = true;
+    st.playing = false;
+    st.opened = 0;
+    openerWarning.clear();
+    if (output == AudioOutput::System)
+        st.opener = std::thread([] {
+            State& s = state();
+            s.openedDevice = openDevice(openerWarning);
+            s.opened.store(s.openedDevice ? 1 : -1, std::memory_order_release);
+        });
+    Frame::add(FramePhase::Late, kStep, nullStep);
 }
 
 void Audio::stop() {
-    if (!state().started) return;
-    if (state().device) {
-        SDL_CloseAudioDevice(state().device);
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        state().device = 0;
+    State& st = state();
+    if (!st.started) return;
+    if (st.opener.joinable()) {
+        st.opener.join();
+        if (st.opened.load() > 0) st.device = st.openedDevice;
     }
+    if (st.device) {
+        SDL_CloseAudioDevice(st.device);
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        st.device = 0;
+    }
+    st.openedDevice = 0;
+    st.playing = false;
     Frame::remove(kStep);
-    state().started = false;
+    st.started = false;
 }
 
 bool Audio::started() { return state().started; }

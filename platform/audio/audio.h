@@ -3,7 +3,8 @@
 // plays nothing but consumes sound at the device's pace, 1/60 s of it per engine
 // frame, so that voices start, end and loop exactly as they would with a device.
 // Headless runs and tests use the null device; a machine without a usable audio
-// device falls back to it with a warning.
+// device falls back to it with a warning. The system's device opens beside the
+// first frames, which the null device times meanwhile.
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -19,7 +20,7 @@ public:
     static void start(AudioOutput output);
     static void stop();
     static bool started();
-    // True when sound really reaches a device.
+    // True when sound really reaches a device (from the frame after it opened).
     static bool hasDevice();
     static void setMasterVolume(float volume);
 

@@ -83,10 +83,12 @@ Engine::~Engine() {
     Frame::remove(kInputStep);
     Frame::remove(kUiEventsStep);
     Frame::remove(kRenderStep);
+    // The audio device may still be opening on its helper thread: it is waited
+    // for and closed before the window's subsystem shuts down.
+    Audio::stop();
     renderer_.reset();  // needs the window's context
     window_.reset();
     restoreSignals();
-    Audio::stop();
 }
 
 bool Engine::start() {

@@ -1,6 +1,7 @@
 #include "platform/render/gpu_cache.h"
 
 #include <algorithm>
+#include <chrono>
 #include <atomic>
 #include <cstring>
 #include <vector>
@@ -37,6 +38,7 @@ GpuCache::GpuCache() {
 }
 
 GpuCache::~GpuCache() {
+    if (warmRead_.valid()) warmRead_.wait();
     for (auto& [id, e] : textures_) glDeleteTextures(1, &e.handle);
     for (auto& [id, e] : meshes_) {
         glDeleteVertexArrays(1, &e.gpu.vao);
@@ -94,6 +96,7 @@ void GpuCache::upload(const Texture& t, TextureEntry& e) {
 }
 
 GLuint GpuCache::texture(const std::shared_ptr<Texture>& t) {
+    if (t && t == warming_) finishWarming();
     if (!t || t->width <= 0 || t->height <= 0) return white_;
     auto it = textures_.find(t->gpuHandle);
     const bool fresh = it == textures_.end() || it->second.source.lock() != t;
@@ -111,7 +114,47 @@ GLuint GpuCache::texture(const std::shared_ptr<Texture>& t) {
     return it->second.handle;
 }
 
+bool GpuCache::resident(const Texture& t) const {
+    auto it = textures_.find(t.gpuHandle);
+    return it != textures_.end() && it->second.source.lock().get() == &t && t.gpuVersion == t.version;
+}
+
+void GpuCache::warm(const std::vector<std::shared_ptr<Texture>>& soon) {
+    for (const auto& t : soon)
+        if (t && std::find(warmQueue_.begin(), warmQueue_.end(), t) == warmQueue_.end()) warmQueue_.push_back(t);
+}
+
+void GpuCache::finishWarming() {
+    if (!warming_) return;
+    warmRead_.get();
+    const std::shared_ptr<Texture> t = std::move(warming_);
+    warming_.reset();
+    texture(t);
+}
+
+void GpuCache::warmStep() {
+    if (warming_) {
+        if (warmRead_.wait_for(std::chrono::seconds(0)) == std::future_status::ready) finishWarming();
+        return;
+    }
+    while (!warmQueue_.empty()) {
+        std::shared_ptr<Texture> t = std::move(warmQueue_.front());
+        warmQueue_.pop_front();
+        if (!t || t->width <= 0 || t->height <= 0 || !t->reload || resident(*t)) continue;
+        if (!t->pixels.empty()) {  // its pixels are at hand: only the upload is left
+            texture(t);
+            return;
+        }
+        warming_ = std::move(t);
+        Texture* reading = warming_.get();
+        warmRead_ = std::async(std::launch::async, [reading] { readPixelsTogether({reading}); });
+        return;
+    }
+}
+
 void GpuCache::prepare(const std::vector<std::shared_ptr<Texture>>& wanted) {
+    // The frame needs the image being read ahead: it waits for it.
+    if (warming_ && std::find(wanted.begin(), wanted.end(), warming_) != wanted.end()) finishWarming();
     std::vector<std::shared_ptr<Texture>> toRead;
     for (const auto& t : wanted) {
         if (!t || t->width <= 0 || t->height <= 0 || !t->pixels.empty() || !t->reload) continue;

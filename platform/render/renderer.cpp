@@ -12,6 +12,7 @@
 #include "platform/render/gl.h"
 #include "platform/render/gpu_cache.h"
 #include "platform/render/shaders.h"
+#include "platform/render/texture_warmer.h"
 #include "platform/scene/camera.h"
 #include "platform/scene/node.h"
 #include "platform/scene/scene.h"
@@ -381,6 +382,7 @@ void Renderer::render(Scene& scene, int width, int height) {
     for (const UiBatch& b : impl_->uiList.batches) wanted.push_back(b.texture);
     impl_->cache.prepare(wanted);
     wanted.clear();
+    impl_->cache.warm(TextureWarmer::take());
 
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, width, height);
@@ -392,6 +394,7 @@ void Renderer::render(Scene& scene, int width, int height) {
     if (impl_->sceneList.camera) impl_->drawScene(width, height, stats_);
     impl_->drawUi(width, height, stats_);
     stats_.drawCalls = stats_.drawCalls3d + stats_.shadowDrawCalls + stats_.drawCallsUi;
+    impl_->cache.warmStep();
     if (++impl_->frames % kSweepEvery == 0) impl_->cache.sweep();
 }
 

@@ -7,7 +7,7 @@
 
 namespace platform {
 namespace {
-constexpr size_t kReaders = 2;
+constexpr size_t kReaders = 3;
 }  // namespace
 
 void readPixelsTogether(const std::vector<Texture*>& textures) {
@@ -23,7 +23,7 @@ void readPixelsTogether(const std::vector<Texture*>& textures) {
         for (Texture* t : todo) read(t);
         return;
     }
-    // Two at once: every decoded image is held until it is uploaded, so more
+    // Three at once: every decoded image is held until it is uploaded, so more
     // readers would raise the process's peak memory more than they save in time.
     const size_t workers = std::min<size_t>(todo.size(), kReaders);
     std::atomic<size_t> next{0};
