@@ -158,10 +158,7 @@ void GpuCache::prepare(const std::vector<std::shared_ptr<Texture>>& wanted) {
     std::vector<std::shared_ptr<Texture>> toRead;
     for (const auto& t : wanted) {
         if (!t || t->width <= 0 || t->height <= 0 || !t->pixels.empty() || !t->reload) continue;
-        auto it = textures_.find(t->gpuHandle);
-        const bool fresh = it == textures_.end() || it->second.source.lock() != t;
-        if ((fresh || t->gpuVersion != t->version) && std::find(toRead.begin(), toRead.end(), t) == toRead.end())
-            toRead.push_back(t);
+        if (!resident(*t) && std::find(toRead.begin(), toRead.end(), t) == toRead.end()) toRead.push_back(t);
     }
     // Three at a time, the largest first, each group uploaded and let go before
     // the next is read, so that no more than three decoded images are in memory
