@@ -2,6 +2,8 @@
 
 #include "platform/res/file_bytes.h"
 
+#include <png.h>
+
 #include <climits>
 #include <cstring>
 #include <vector>
@@ -25,11 +27,47 @@
 
 namespace platform {
 
+namespace {
+
+// The largest side of an image the game reads (as stb_image allows).
+constexpr png_uint_32 kMaxSide = 1u << 24;
+
+// A PNG decoded row by row straight into the texture's pixels: only the file
+// and the image are in memory meanwhile (stb_image holds the inflated rows and
+// the image at once, twice the image, which is most of the game's memory peak
+// when a large page is first shown). Null with a reason when it cannot.
+std::shared_ptr<Texture> decodePng(const uint8_t* data, size_t size, std::string name, std::string* error) {
+    png_image image;
+    std::memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    auto fail = [&](const char* why) -> std::shared_ptr<Texture> {
+        if (error) *error = why[0] ? why : "not an image";
+        png_image_free(&image);
+        return nullptr;
+    };
+    if (!png_image_begin_read_from_memory(&image, data, size)) return fail(image.message);
+    if (image.width == 0 || image.height == 0 || image.width > kMaxSide || image.height > kMaxSide ||
+        static_cast<uint64_t>(image.width) * image.height > (uint64_t{1} << 28))
+        return fail("image too large");
+    image.format = PNG_FORMAT_RGBA;
+    auto t = std::make_shared<Texture>();
+    t->pixels.resize(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, t->pixels.data(), 0, nullptr)) return fail(image.message);
+    t->name = std::move(name);
+    t->width = static_cast<int>(image.width);
+    t->height = static_cast<int>(image.height);
+    return t;
+}
+
+}  // namespace
+
 std::shared_ptr<Texture> decodeImage(const uint8_t* data, size_t size, std::string name, std::string* error) {
     if (size > static_cast<size_t>(INT_MAX)) {
         if (error) *error = "file too large";
         return nullptr;
     }
+    static const uint8_t kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    if (size >= 8 && std::memcmp(data, kPngSignature, 8) == 0) return decodePng(data, size, std::move(name), error);
     int w = 0, h = 0, channels = 0;
     stbi_uc* pixels = stbi_load_from_memory(data, static_cast<int>(size), &w, &h, &channels, 4);
     if (!pixels) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "tests/support/assets_folder.h"
@@ -73,3 +75,25 @@ TEST(ImageFile, WhatIsNoImageIsRefusedWithAReason) {
     platform::openImageFile(dir.root() / "missing.png", &error);
     EXPECT_EQ(error, "cannot open the file");
 }
+
+TEST(ImageFile, APngWhoseHeaderReadsButWhoseBodyDoesNotIsRefusedWithAReason) {
+    AssetsFolder dir;
+    dir.png("good.png", 64, 48, 0x336699ff);
+    std::ifstream in(dir.root() / "good.png", std::ios::binary);
+    const std::string good((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GT(good.size(), 80u);
+    std::string flipped = good;
+    flipped[good.size() - 20] = static_cast<char>(flipped[good.size() - 20] ^ 0x5a);  // inside the image data
+    const struct {
+        const char* file;
+        std::string bytes;
+    } cases[] = {{"cut.png", good.substr(0, good.size() / 2)}, {"flipped.png", flipped}};
+    for (const auto& c : cases) {
+        dir.write(c.file, c.bytes);
+        std::string error;
+        ASSERT_TRUE(platform::openImageFile(dir.root() / c.file, &error)) << c.file << ": the header is whole";
+        EXPECT_FALSE(platform::loadImageFile(dir.root() / c.file, &error)) << c.file;
+        EXPECT_FALSE(error.empty()) << c.file;
+    }
+}
+
