@@ -32,10 +32,11 @@ namespace {
 // The largest side of an image the game reads (as stb_image allows).
 constexpr png_uint_32 kMaxSide = 1u << 24;
 
-// A PNG decoded row by row straight into the texture's pixels: only the file
-// and the image are in memory meanwhile (stb_image holds the inflated rows and
-// the image at once, twice the image, which is most of the game's memory peak
-// when a large page is first shown). Null with a reason when it cannot.
+// A PNG decoded row by row straight into the texture's pixels, its checksums
+// checked: a damaged file is refused with a reason (stb_image checks none and
+// decodes damage into wrong pixels), and only the file and the image are in
+// memory meanwhile (stb_image holds the inflated rows beside its output).
+// Null with a reason when it cannot.
 std::shared_ptr<Texture> decodePng(const uint8_t* data, size_t size, std::string name, std::string* error) {
     png_image image;
     std::memset(&image, 0, sizeof image);
