@@ -5,7 +5,9 @@
 // the front edge, lays the prizes on the heap near the front, stops the machine
 // in the pose a new game starts in (turntable at 0 degrees, blocks drawn back),
 // lets everything come to rest, trims the heap to its stated composition and
-// extent, and writes the layout in the save record's `_items` form.
+// extent, and writes the layout in the save record's `_items` form, once new
+// games on three seeds, each started afresh on it with the machine held still,
+// have all held it still.
 //
 // The same seed gives the same layout, byte for byte.
 #include <cstdint>
