@@ -17,6 +17,7 @@
 #include "tools/common/files.h"
 #include "tools/common/tables.h"
 #include "tools/common/utf8.h"
+#include "tools/font/bake.h"
 #include "tools/font/charset.h"
 
 namespace fs = std::filesystem;
@@ -157,25 +158,32 @@ TEST(AssetNames, EveryTemplateTheTablesAndCodeName) {
     EXPECT_TRUE(missing.empty()) << missing;
 }
 
-// Every character of every text the game can show has a glyph in every font.
+// Every character of every text the game can show has a glyph in every font;
+// a font that shows only some texts (fonts.json "shows") has one for every
+// character of those texts and of the base set.
 TEST(Fonts, EveryShownCharacterHasAGlyph) {
-    Charset cs;
+    Charset all;
     std::vector<fs::path> dirs;
     for (const auto& d : kGameDirs) dirs.push_back(kSource / d);
-    for (const auto& f : charsetInputs({kSource / "assets/datas", kSource / "assets/Prefab"}, dirs)) cs.addFile(f);
-    ASSERT_GT(cs.chars.size(), 50u);
-    const auto fonts = listFiles(kAssets / "Font", ".fnt");
-    ASSERT_GE(fonts.size(), 4u);
+    const std::vector<fs::path> jsonDirs = {kSource / "assets/datas", kSource / "assets/Prefab"};
+    for (const auto& f : charsetInputs(jsonDirs, dirs)) all.addFile(f);
+    ASSERT_GT(all.chars.size(), 50u);
+    const std::string stylesFile = u8(kSource / "assets/fonts/fonts.json");
+    const auto styles = parseFontStyles(readText(kSource / "assets/fonts/fonts.json"), stylesFile);
+    ASSERT_GE(styles.size(), 4u);
     const std::regex charLine(R"(char id=([0-9]+) )");
-    for (const auto& f : fonts) {
+    for (const auto& st : styles) {
+        const fs::path f = kAssets / "Font" / fs::u8path(st.name + ".fnt");
         const std::string text = readText(f);
         std::set<char32_t> ids;
         for (std::sregex_iterator it(text.begin(), text.end(), charLine), end; it != end; ++it)
             ids.insert(static_cast<char32_t>(std::stoul((*it)[1])));
+        Charset own;
+        if (st.shows) own.addShownIn(st.name, *st.shows, jsonDirs);
         std::string missing;
-        for (char32_t c : cs.chars)
+        for (char32_t c : (st.shows ? own : all).chars)
             if (!ids.count(c)) missing += encodeUtf8(c);
-        EXPECT_TRUE(missing.empty()) << u8(f.filename()) << " lacks: " << missing;
+        EXPECT_TRUE(missing.empty()) << st.name << " lacks: " << missing;
         EXPECT_NE(text.find("info face=\""), std::string::npos);
         EXPECT_NE(text.find("lineHeight="), std::string::npos);
     }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "tools/common/tables.h"
 #include "tools/font/charset.h"
 
@@ -37,4 +39,18 @@ TEST(Tables, ClassNameFromFileName) {
         {"Item(道具)", "ItemData"}, {"Item（道具）", "ItemData"}, {"Role(a)(b)", "RoleData"},
         {"Sign", "Sign"}, {"Wujiang(武将", "Wujiang(武将"}};
     for (const auto& c : cases) EXPECT_EQ(tableClassName(c.stem), c.cls) << c.stem;
+}
+
+TEST(Charset, TheTextsAFontShows) {
+    const char* tpl = R"({"name": "P", "components": [{"type": "Txt", "font": "标题", "text": "设置"}],
+        "children": [{"name": "a", "components": [{"type": "Txt", "font": "正文", "text": "说明"}]},
+                     {"name": "b", "components": [{"type": "Txt", "font": "标题", "text": "暂停"},
+                                                  {"type": "Image", "font": "标题", "text": "不是文字"}]}]})";
+    auto texts = txtTextsInFont(tpl, "标题", "t");
+    std::sort(texts.begin(), texts.end());
+    EXPECT_EQ(texts, (std::vector<std::string>{"暂停", "设置"}));
+    EXPECT_EQ(tableColumn(R"([{"Name": "曹操", "ID": 1}, {"ID": 2}, {"Name": "刘备"}])", "Name", "t"),
+              (std::vector<std::string>{"曹操", "刘备"}));
+    EXPECT_THROW(tableColumn(R"({"Name": "曹操"})", "Name", "t"), std::exception) << "a table is a list";
+    EXPECT_THROW(tableColumn(R"([{"ID": 1}])", "Name", "t"), std::exception) << "no such column";
 }

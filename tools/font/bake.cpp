@@ -145,6 +145,17 @@ std::vector<FontStyle> parseFontStyles(const std::string& text, const std::strin
             s.shadowColour = parseColour(sh.value("colour", "#00000080"), w);
         }
         s.advanceExtra = f.value("advanceExtra", -1);
+        if (f.contains("shows")) {
+            const auto& sh = f["shows"];
+            FontSources src;
+            if (!sh.is_object() || (sh.contains("columns") && !sh["columns"].is_array()))
+                throw ToolError(w + ": \"shows\" is {\"columns\": [\"TABLE.COLUMN\", ...]}");
+            for (const auto& c : sh.value("columns", nlohmann::json::array())) {
+                if (!c.is_string()) throw ToolError(w + ": \"shows\" columns are texts");
+                src.columns.push_back(c.get<std::string>());
+            }
+            s.shows = std::move(src);
+        }
         out.push_back(std::move(s));
     }
     return out;

@@ -3,6 +3,9 @@
 // optionally a vertical gradient, an outline and a drop shadow), packs the
 // glyphs into one page and describes them in the BMFont text format.
 #include <filesystem>
+#include <optional>
+
+#include "tools/font/charset.h"
 #include <string>
 #include <vector>
 
@@ -24,6 +27,10 @@ struct FontStyle {
     double shadowX = 0, shadowY = 0, shadowBlur = 0;
     Rgba shadowColour{0, 0, 0, 0};
     int advanceExtra = -1;     // added to every advance; -1: the outline width
+    // A font that shows only some texts (the digits, the titles) holds only
+    // their characters and the base ones; without, it holds every character of
+    // the game's texts.
+    std::optional<FontSources> shows;
 };
 
 struct BakedGlyph {

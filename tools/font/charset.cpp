@@ -102,13 +102,33 @@ std::vector<std::string> cppStringLiterals(std::string_view s) {
     return out;
 }
 
-std::vector<std::string> jsonStrings(std::string_view text, const std::string& where) {
-    nlohmann::json doc;
+namespace {
+
+nlohmann::json parseJson(std::string_view text, const std::string& where) {
     try {
-        doc = nlohmann::json::parse(text, nullptr, true, true);
+        return nlohmann::json::parse(text, nullptr, true, true);
     } catch (const nlohmann::json::exception& e) {
         throw ToolError(where + ": not valid JSON: " + e.what());
     }
+}
+
+// Every object of a document, at any depth.
+template <class F>
+void eachObject(const nlohmann::json& doc, F&& f) {
+    std::vector<const nlohmann::json*> stack{&doc};
+    while (!stack.empty()) {
+        const auto* j = stack.back();
+        stack.pop_back();
+        if (j->is_object()) f(*j);
+        if (j->is_structured())
+            for (const auto& v : *j) stack.push_back(&v);
+    }
+}
+
+}  // namespace
+
+std::vector<std::string> jsonStrings(std::string_view text, const std::string& where) {
+    const nlohmann::json doc = parseJson(text, where);
     std::vector<std::string> out;
     std::vector<const nlohmann::json*> stack{&doc};
     while (!stack.empty()) {
@@ -118,6 +138,27 @@ std::vector<std::string> jsonStrings(std::string_view text, const std::string& w
         else if (j->is_structured())
             for (const auto& v : *j) stack.push_back(&v);
     }
+    return out;
+}
+
+
+std::vector<std::string> txtTextsInFont(std::string_view json, const std::string& font, const std::string& where) {
+    std::vector<std::string> out;
+    eachObject(parseJson(json, where), [&](const nlohmann::json& o) {
+        const auto type = o.find("type"), f = o.find("font"), text = o.find("text");
+        if (type != o.end() && *type == "Txt" && f != o.end() && *f == font && text != o.end() && text->is_string())
+            out.push_back(text->get<std::string>());
+    });
+    return out;
+}
+
+std::vector<std::string> tableColumn(std::string_view json, const std::string& key, const std::string& where) {
+    const nlohmann::json doc = parseJson(json, where);
+    if (!doc.is_array()) throw ToolError(where + ": a data table is a list of records");
+    std::vector<std::string> out;
+    for (const auto& r : doc)
+        if (auto v = r.find(key); r.is_object() && v != r.end() && v->is_string()) out.push_back(v->get<std::string>());
+    if (out.empty()) throw ToolError(where + ": no record has a text \"" + key + "\"");
     return out;
 }
 
@@ -164,6 +205,27 @@ void Charset::addFile(const std::filesystem::path& file) {
         for (const auto& s : jsonStrings(text, where)) addText(s, where);
     } else {
         for (const auto& s : cppStringLiterals(text)) addText(s, where);
+    }
+}
+
+void Charset::addShownIn(const std::string& font, const FontSources& sources,
+                         const std::vector<std::filesystem::path>& jsonDirs) {
+    for (char32_t c : baseCharacters()) chars.insert(c);
+    for (const auto& file : charsetInputs(jsonDirs, {}))
+        for (const auto& s : txtTextsInFont(readText(file), font, u8(file))) addText(s, u8(file));
+    for (const std::string& column : sources.columns) {
+        const size_t dot = column.rfind('.');
+        if (dot == std::string::npos || dot == 0 || dot + 1 == column.size())
+            throw ToolError("font \"" + font + "\": \"" + column + "\" is not TABLE.COLUMN");
+        const std::string table = column.substr(0, dot) + ".json";
+        bool found = false;
+        for (const auto& dir : jsonDirs) {
+            const std::filesystem::path file = dir / std::filesystem::u8path(table);
+            if (!std::filesystem::exists(file)) continue;
+            found = true;
+            for (const auto& s : tableColumn(readText(file), column.substr(dot + 1), u8(file))) addText(s, u8(file));
+        }
+        if (!found) throw ToolError("font \"" + font + "\": no table " + table + " in the JSON folders");
     }
 }
 

@@ -1,5 +1,7 @@
 // sg_font: bakes every font of a fonts.json over the gathered character set.
-//   sg_font --styles FILE --charset FILE --font-dir DIR [--font-dir DIR]... --out DIR
+//   sg_font --styles FILE --charset FILE --font-dir DIR [--font-dir DIR]... --out DIR [--json DIR]...
+// A style with "shows" is baked over its own characters, gathered from the
+// JSON folders (templates and tables); the others over the whole set.
 #include <cstdio>
 #include <set>
 #include <string>
@@ -15,7 +17,7 @@ using namespace tools;
 
 int main(int argc, char** argv) {
     std::string styles, charset, out;
-    std::vector<fs::path> fontDirs;
+    std::vector<fs::path> fontDirs, jsonDirs;
     bool bad = argc % 2 == 0;
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string a = argv[i];
@@ -23,10 +25,11 @@ int main(int argc, char** argv) {
         else if (a == "--charset") charset = argv[i + 1];
         else if (a == "--font-dir") fontDirs.push_back(fs::u8path(argv[i + 1]));
         else if (a == "--out") out = argv[i + 1];
+        else if (a == "--json") jsonDirs.push_back(fs::u8path(argv[i + 1]));
         else bad = true;
     }
     if (bad || styles.empty() || charset.empty() || out.empty() || fontDirs.empty()) {
-        std::fprintf(stderr, "usage: sg_font --styles FILE --charset FILE --font-dir DIR... --out DIR\n");
+        std::fprintf(stderr, "usage: sg_font --styles FILE --charset FILE --font-dir DIR... --out DIR [--json DIR]...\n");
         return 2;
     }
     try {
@@ -43,7 +46,14 @@ int main(int argc, char** argv) {
             if (file.empty())
                 throw ToolError("font \"" + st.name + "\": the file " + st.file +
                                 " is in none of the font folders (is fonts-noto-cjk installed?)");
-            const BakedFont f = bakeFont(st, file, chars);
+            std::u32string own;
+            if (st.shows) {
+                if (jsonDirs.empty()) throw ToolError("font \"" + st.name + "\" shows its own texts: give --json DIR");
+                Charset cs;
+                cs.addShownIn(st.name, *st.shows, jsonDirs);
+                for (char32_t c : cs.chars) own += c;
+            }
+            const BakedFont f = bakeFont(st, file, st.shows ? own : chars);
             writeIfChanged(outDir / fs::u8path(st.name + ".fnt"), f.fnt());
             writePng(outDir / fs::u8path(st.name + "_0.png"), f.page);
             made.insert(st.name + ".fnt");
