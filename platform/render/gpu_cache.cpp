@@ -100,6 +100,7 @@ GLuint GpuCache::texture(const std::shared_ptr<Texture>& t) {
     if (!t || t->width <= 0 || t->height <= 0) return white_;
     auto it = textures_.find(t->gpuHandle);
     const bool fresh = it == textures_.end() || it->second.source.lock() != t;
+    if (!fresh) it->second.lastDrawn = frame_;
     if (!fresh && t->gpuVersion == t->version) return it->second.handle;
     // A texture with too few pixels for its size is drawn white rather than read past its end.
     if (!t->ensurePixels() || t->pixels.size() < static_cast<size_t>(t->width) * static_cast<size_t>(t->height) * 4)
@@ -109,6 +110,7 @@ GLuint GpuCache::texture(const std::shared_ptr<Texture>& t) {
         it = textures_.emplace(t->gpuHandle, TextureEntry{t}).first;
     }
     upload(*t, it->second);
+    it->second.lastDrawn = frame_;
     // The GPU holds the image now; a texture read from a file lets its copy go.
     t->releasePixels();
     return it->second.handle;
@@ -227,9 +229,11 @@ const GpuMesh& GpuCache::mesh(const std::shared_ptr<Mesh>& m) {
     return it->second.gpu;
 }
 
-void GpuCache::sweep() {
-    std::erase_if(textures_, [](auto& kv) {
-        if (!kv.second.source.expired()) return false;
+void GpuCache::sweep(uint64_t idleFrames) {
+    std::erase_if(textures_, [&](auto& kv) {
+        const std::shared_ptr<Texture> t = kv.second.source.lock();
+        const bool idle = t && t->reload && t != warming_ && frame_ - kv.second.lastDrawn > idleFrames;
+        if (t && !idle) return false;
         glDeleteTextures(1, &kv.second.handle);
         return true;
     });

@@ -39,8 +39,13 @@ public:
     // The mesh's vertex array (positions, normals, uvs, indices bound; the
     // per-instance attributes are pointed by the caller).
     const GpuMesh& mesh(const std::shared_ptr<Mesh>& m);
-    // Frees the entries of resources that no longer exist.
-    void sweep();
+    // Counts the frames, for sweep's idle images.
+    void beginFrame() { ++frame_; }
+    // Frees the entries of resources that no longer exist, and the GPU copies
+    // of images read from files that no frame has drawn for `idleFrames`
+    // frames (they are read again when next drawn): a page or popup left
+    // behind does not keep its images on the GPU.
+    void sweep(uint64_t idleFrames);
 
 private:
     struct TextureEntry {
@@ -48,6 +53,7 @@ private:
         GLuint handle = 0;
         int width = 0, height = 0;  // the storage made for it (immutable storage)
         bool mipmaps = true;
+        uint64_t lastDrawn = 0;  // frame
     };
     struct MeshEntry {
         std::weak_ptr<Mesh> source;
@@ -65,6 +71,7 @@ private:
     std::unordered_map<uint32_t, TextureEntry> textures_;
     std::unordered_map<uint32_t, MeshEntry> meshes_;
     GLuint white_ = 0;
+    uint64_t frame_ = 0;
     std::deque<std::shared_ptr<Texture>> warmQueue_;
     std::shared_ptr<Texture> warming_;  // being read on the helper thread: untouched until done
     std::future<void> warmRead_;

@@ -21,7 +21,9 @@
 namespace platform {
 namespace {
 
-constexpr int kSweepEvery = 300;  // frames between frees of GPU copies of dead resources
+constexpr int kSweepEvery = 60;  // frames between frees of GPU copies of dead resources
+// Images read from files that no frame has drawn for ten seconds leave the GPU.
+constexpr uint64_t kIdleFrames = 600;
 
 struct LitUniforms {
     GLint viewProj, texture, shadowMap, lit, receiveShadows, hasShadow, lightViewProj, shadowTexel, normalBias,
@@ -371,6 +373,7 @@ void Renderer::render(Scene& scene, int width, int height) {
     width_ = width;
     height_ = height;
     if (width <= 0 || height <= 0) return;
+    impl_->cache.beginFrame();
     applyCanvasScalers(scene, width, height);
     gatherScene(scene, impl_->sceneList);
     gatherUi(scene, impl_->uiList);
@@ -395,7 +398,7 @@ void Renderer::render(Scene& scene, int width, int height) {
     impl_->drawUi(width, height, stats_);
     stats_.drawCalls = stats_.drawCalls3d + stats_.shadowDrawCalls + stats_.drawCallsUi;
     impl_->cache.warmStep();
-    if (++impl_->frames % kSweepEvery == 0) impl_->cache.sweep();
+    if (++impl_->frames % kSweepEvery == 0) impl_->cache.sweep(kIdleFrames);
 }
 
 bool Renderer::screenshot(const std::string& path, std::string* error) {

@@ -1,6 +1,7 @@
 // Images asked for ahead of time reach the GPU in the frames before they are
 // shown, each read once, and a frame that shows one still being read waits for
-// it instead of drawing it empty.
+// it instead of drawing it empty; an image no frame has drawn for ten seconds
+// leaves the GPU and is read again when shown again.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -9,6 +10,7 @@
 #include <string>
 #include <thread>
 
+#include "platform/core/application.h"
 #include "platform/core/frame.h"
 #include "platform/engine/engine.h"
 #include "platform/render/texture_warmer.h"
@@ -30,6 +32,7 @@ struct WarmerBase : ::testing::Test {
     std::unique_ptr<Engine> engine;
 
     void TearDown() override {
+        Application::setTargetFrameRate(60);
         engine.reset();
         Scene::current().clear();
         Frame::reset();
@@ -90,6 +93,25 @@ TEST_F(TextureWarmerTest, AFrameThatShowsAnImageStillBeingReadWaitsForIt) {
     engine->run(1);  // and this one needs it
     EXPECT_TRUE(onGpu());
     EXPECT_EQ(reads->load(), 1);
+}
+
+TEST_F(TextureWarmerTest, AnImageNotDrawnForTenSecondsLeavesTheGpuAndIsReadAgainWhenShown) {
+    start(0);
+    Application::setTargetFrameRate(100000);  // the frames unpaced
+    auto hiddenFor = [&](int frames) {
+        page->setActive(false);
+        engine->run(frames);
+        page->setActive(true);
+        engine->run(1);
+    };
+    page->setActive(true);
+    engine->run(2);
+    ASSERT_EQ(reads->load(), 1);
+    hiddenFor(400);
+    EXPECT_EQ(reads->load(), 1) << "hidden for less than ten seconds: kept on the GPU";
+    hiddenFor(1000);
+    EXPECT_EQ(reads->load(), 2) << "hidden for longer: let go, and read from its file again";
+    EXPECT_TRUE(onGpu());
 }
 
 }  // namespace
