@@ -63,14 +63,20 @@ SDL_AudioDeviceID openDevice(std::string& warning) {
 
 std::string openerWarning;
 
+// Waits for the opener and takes over what it opened, if anything.
+void finishOpening() {
+    State& st = state();
+    st.opener.join();
+    if (!openerWarning.empty()) Log::warn(openerWarning);
+    if (st.opened.load(std::memory_order_acquire) > 0) st.device = st.openedDevice;
+}
+
 // The null device's frame step; hands over to the system's device once it is open.
 void nullStep() {
     State& st = state();
     if (!st.playing && st.opener.joinable() && st.opened.load(std::memory_order_acquire) != 0) {
-        st.opener.join();
-        if (!openerWarning.empty()) Log::warn(openerWarning);
-        if (st.opened.load() > 0) {
-            st.device = st.openedDevice;
+        finishOpening();
+        if (st.device) {
             SDL_PauseAudioDevice(st.device, 0);
             st.playing = true;
         }
@@ -99,10 +105,7 @@ void Audio::start(AudioOutput output) {
 void Audio::stop() {
     State& st = state();
     if (!st.started) return;
-    if (st.opener.joinable()) {
-        st.opener.join();
-        if (st.opened.load() > 0) st.device = st.openedDevice;
-    }
+    if (st.opener.joinable()) finishOpening();
     if (st.device) {
         SDL_CloseAudioDevice(st.device);
         SDL_QuitSubSystem(SDL_INIT_AUDIO);

@@ -112,14 +112,14 @@ nlohmann::json parseJson(std::string_view text, const std::string& where) {
     }
 }
 
-// Every object of a document, at any depth.
+// Every value of a document, at any depth.
 template <class F>
-void eachObject(const nlohmann::json& doc, F&& f) {
+void eachValue(const nlohmann::json& doc, F&& f) {
     std::vector<const nlohmann::json*> stack{&doc};
     while (!stack.empty()) {
         const auto* j = stack.back();
         stack.pop_back();
-        if (j->is_object()) f(*j);
+        f(*j);
         if (j->is_structured())
             for (const auto& v : *j) stack.push_back(&v);
     }
@@ -128,23 +128,18 @@ void eachObject(const nlohmann::json& doc, F&& f) {
 }  // namespace
 
 std::vector<std::string> jsonStrings(std::string_view text, const std::string& where) {
-    const nlohmann::json doc = parseJson(text, where);
     std::vector<std::string> out;
-    std::vector<const nlohmann::json*> stack{&doc};
-    while (!stack.empty()) {
-        const auto* j = stack.back();
-        stack.pop_back();
-        if (j->is_string()) out.push_back(j->get<std::string>());
-        else if (j->is_structured())
-            for (const auto& v : *j) stack.push_back(&v);
-    }
+    eachValue(parseJson(text, where), [&](const nlohmann::json& j) {
+        if (j.is_string()) out.push_back(j.get<std::string>());
+    });
     return out;
 }
 
 
 std::vector<std::string> txtTextsInFont(std::string_view json, const std::string& font, const std::string& where) {
     std::vector<std::string> out;
-    eachObject(parseJson(json, where), [&](const nlohmann::json& o) {
+    eachValue(parseJson(json, where), [&](const nlohmann::json& o) {
+        if (!o.is_object()) return;
         const auto type = o.find("type"), f = o.find("font"), text = o.find("text");
         if (type != o.end() && *type == "Txt" && f != o.end() && *f == font && text != o.end() && text->is_string())
             out.push_back(text->get<std::string>());
