@@ -20,7 +20,7 @@ struct SurfaceKeyHash {
         h = h * 31 + std::hash<const void*>()(k.texture);
         h = h * 31 + static_cast<size_t>(k.shader);
         h = h * 31 + std::hash<float>()(k.metallic) + 7 * std::hash<float>()(k.smoothness);
-        h = h * 31 + (k.castShadows ? 1 : 0) + (k.receiveShadows ? 2 : 0) + (k.transparent ? 4 : 0);
+        h = h * 31 + (k.castShadows ? 1 : 0) + (k.receiveShadows ? 2 : 0) + (k.transparent ? 4 : 0) + (k.twoSided ? 8 : 0);
         return h;
     }
 };
@@ -28,6 +28,12 @@ struct SurfaceKeyHash {
 void grow(Vec3& mn, Vec3& mx, Vec3 p) {
     mn = {std::min(mn.x, p.x), std::min(mn.y, p.y), std::min(mn.z, p.z)};
     mx = {std::max(mx.x, p.x), std::max(mx.y, p.y), std::max(mx.z, p.z)};
+}
+
+float determinant3(const Mat4& m) {
+    return m.at(0, 0) * (m.at(1, 1) * m.at(2, 2) - m.at(1, 2) * m.at(2, 1)) -
+           m.at(0, 1) * (m.at(1, 0) * m.at(2, 2) - m.at(1, 2) * m.at(2, 0)) +
+           m.at(0, 2) * (m.at(1, 0) * m.at(2, 1) - m.at(1, 1) * m.at(2, 0));
 }
 
 void normalMatrix(const Mat4& m, float out[9]) {
@@ -88,6 +94,7 @@ struct Gatherer {
         key.receiveShadows = r.receiveShadows;
         key.transparent = m->color.a < 0.999f || m->shader == ShaderKind::Additive;
         if (key.transparent) key.castShadows = false;
+        key.twoSided = !r.mesh->closed || key.transparent || determinant3(world) < 0;
         auto& index = key.transparent ? transparentIndex : opaqueIndex;
         auto& list = key.transparent ? out.transparent : out.opaque;
         auto [it, fresh] = index.try_emplace(key, list.size());

@@ -33,6 +33,9 @@ struct SurfaceKey {
     ShaderKind shader = ShaderKind::Lit;
     float metallic = 0, smoothness = 0;
     bool castShadows = true, receiveShadows = true, transparent = false;
+    // Drawn without back-face culling: an open mesh, a see-through one, or one
+    // mirrored by a negative scale (which turns its winding inside out).
+    bool twoSided = true;
     friend bool operator==(const SurfaceKey&, const SurfaceKey&) = default;
 };
 

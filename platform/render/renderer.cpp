@@ -210,7 +210,14 @@ struct Renderer::Impl {
 
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LEQUAL);
-        glDisable(GL_CULL_FACE);  // meshes of either winding draw correctly
+        // Meshes are wound clockwise seen from outside; closed ones hide their
+        // back faces, which the rasteriser then never has to bin or shade.
+        glFrontFace(GL_CW);
+        glCullFace(GL_BACK);
+        auto cull = [](bool twoSided) {
+            if (twoSided) glDisable(GL_CULL_FACE);
+            else glEnable(GL_CULL_FACE);
+        };
         glDisable(GL_BLEND);
         if (shadows) {
             glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
@@ -224,6 +231,7 @@ struct Renderer::Impl {
             for (size_t i = 0; i < s.opaque.size(); ++i) {
                 const MeshBatch& b = s.opaque[i];
                 if (!b.key.castShadows) continue;
+                cull(b.key.twoSided);
                 const GpuMesh& gm = cache.mesh(b.mesh);
                 bindInstances(gm, firsts[i]);
                 glDrawElementsInstanced(GL_TRIANGLES, gm.indexCount, GL_UNSIGNED_INT, nullptr,
@@ -296,6 +304,7 @@ struct Renderer::Impl {
                     glDisable(GL_BLEND);
                     glDepthMask(GL_TRUE);
                 }
+                cull(b.key.twoSided);
                 glUniform1i(u.lit, b.key.shader == ShaderKind::Lit ? 1 : 0);
                 glUniform1i(u.receiveShadows, b.key.receiveShadows ? 1 : 0);
                 glUniform1f(u.metallic, b.key.metallic);
@@ -311,6 +320,7 @@ struct Renderer::Impl {
                 st.triangles += static_cast<int64_t>(gm.indexCount / 3) * static_cast<int64_t>(b.instances.size());
             }
         }
+        glDisable(GL_CULL_FACE);
         glDepthMask(GL_TRUE);
         glDisable(GL_BLEND);
         glBindVertexArray(0);

@@ -40,8 +40,9 @@ struct Builder {
         tri(a, b, c);
         tri(a, c, d);
     }
-    std::shared_ptr<Mesh> done(std::string name) {
+    std::shared_ptr<Mesh> done(std::string name, bool closed = true) {
         mesh->name = std::move(name);
+        mesh->closed = closed;
         mesh->computeBounds();
         return std::move(mesh);
     }
@@ -249,7 +250,7 @@ std::shared_ptr<Mesh> Meshes::plane(Vec2 size) {
     const Vec3 up{0, 1, 0};
     b.quad(b.vert({-hx, 0, -hz}, up, {0, 1}), b.vert({hx, 0, -hz}, up, {1, 1}), b.vert({hx, 0, hz}, up, {1, 0}),
            b.vert({-hx, 0, hz}, up, {0, 0}));
-    return b.done("plane " + num(size.x) + " " + num(size.y));
+    return b.done("plane " + num(size.x) + " " + num(size.y), false);
 }
 
 std::shared_ptr<Mesh> Meshes::lathe(const std::vector<Vec2>& profile, int segments, bool smooth) {
@@ -294,7 +295,8 @@ std::shared_ptr<Mesh> Meshes::lathe(const std::vector<Vec2>& profile, int segmen
     }
     std::string name = "lathe " + std::to_string(segments) + (smooth ? " smooth" : "");
     for (const Vec2& p : profile) name += " " + num(p.x) + "," + num(p.y);
-    return b.done(std::move(name));
+    // Only a profile that starts and ends on the axis encloses a solid.
+    return b.done(std::move(name), profile.front().x == 0 && profile.back().x == 0);
 }
 
 std::shared_ptr<Mesh> Meshes::extrusion(const std::vector<Vec2>& outline, float depth) {

@@ -106,6 +106,9 @@ struct Mesh {
     std::vector<Vec2> uvs;
     std::vector<uint32_t> indices;  // triangles
     Vec3 boundsMin{}, boundsMax{};
+    // A watertight surface wound outwards: its back faces are never seen, so
+    // the renderer culls them. Open surfaces (a band, a plane) draw both sides.
+    bool closed = false;
     uint32_t version = 1;
     mutable uint32_t gpuHandle = 0;
     mutable uint32_t gpuVersion = 0;

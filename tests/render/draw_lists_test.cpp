@@ -257,6 +257,41 @@ TEST_F(SceneLists, SurfacesThatDifferSplitBatches) {
     EXPECT_EQ(gather().opaque.size(), 6u);
 }
 
+// Back faces are culled only where they can never be seen: on closed, opaque
+// meshes that no negative scale has turned inside out.
+TEST_F(SceneLists, OnlyClosedOpaqueUnmirroredMeshesAreCulled) {
+    auto box = Meshes::box({1, 1, 1});
+    auto band = Meshes::lathe({{1.55f, 0.3f}, {1.7f, 0.28f}}, 16);
+    auto plain = std::make_shared<Material>();
+    auto glass = std::make_shared<Material>(*plain);
+    glass->color.a = 0.5f;
+    struct Case {
+        const char* what;
+        std::shared_ptr<Mesh> mesh;
+        std::shared_ptr<Material> material;
+        Vec3 scale;
+        bool twoSided;
+    };
+    const Case cases[] = {
+        {"closed box", box, plain, {1, 1, 1}, false},
+        {"stretched box", box, plain, {2, 0.5f, 1}, false},
+        {"mirrored box", box, plain, {-1, 1, 1}, true},
+        {"box mirrored twice", box, plain, {-1, -1, 1}, false},
+        {"see-through box", box, glass, {1, 1, 1}, true},
+        {"open band", band, plain, {1, 1, 1}, true},
+    };
+    for (const Case& c : cases) {
+        while (world->childCount() > 0) world->child(world->childCount() - 1)->destroy();
+        auto n = Node::create(c.what, world);
+        n->setLocalScale(c.scale);
+        n->addComponent<MeshRenderer>(c.mesh, c.material);
+        const SceneDrawList l = gather();
+        const auto& list = c.material == glass ? l.transparent : l.opaque;
+        ASSERT_EQ(list.size(), 1u) << c.what;
+        EXPECT_EQ(list[0].key.twoSided, c.twoSided) << c.what;
+    }
+}
+
 TEST_F(SceneLists, TransparentSurfacesDrawFarToNear) {
     auto mesh = Meshes::box({1, 1, 1});
     auto glass = std::make_shared<Material>();

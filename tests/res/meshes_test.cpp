@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
+#include <tuple>
 #include <nlohmann/json.hpp>
 
 using platform::Mesh;
@@ -95,6 +97,47 @@ TEST(Meshes, LatheKeepsHardEdgesOfACoinRim) {
     // Smoothing blends the normals where two profile segments meet.
     auto smooth = Meshes::lathe({{0.5f, -0.5f}, {0.5f, 0.5f}, {0, 0.5f}}, 8, true);
     expectWellFormed(*smooth, "smooth");
+}
+
+// The renderer culls the back faces of closed meshes: a mesh called closed must
+// have no hole to look through (every edge, by position, joins exactly two
+// triangles), and an open one must say so or it vanishes when seen from behind.
+TEST(Meshes, OnlyWatertightMeshesAreClosed) {
+    struct Case {
+        const char* json;
+        bool closed;
+    };
+    const Case cases[] = {
+        {R"({"shape": "box", "size": [2, 1, 0.5]})", true},
+        {R"({"shape": "cylinder", "radius": 0.2, "height": 0.06, "segments": 14})", true},
+        {R"({"shape": "cylinder", "radius": 0.5, "height": 1, "radiusTop": 0, "segments": 8})", true},
+        {R"({"shape": "sphere", "radius": 1, "segments": 16, "rings": 8})", true},
+        {R"({"shape": "capsule", "radius": 0.25, "height": 1.5})", true},
+        {R"({"shape": "extrusion", "outline": [[0, 0], [2, 0], [2, 1], [1, 1], [1, 2], [0, 2]], "depth": 0.2})", true},
+        // A coin: from the axis at the bottom round the rim to the axis at the top.
+        {R"({"shape": "lathe", "profile": [[0, -0.03], [0.2, -0.03], [0.22, 0], [0.2, 0.03], [0, 0.03]], "segments": 14})",
+         true},
+        // A band lying on another surface, and a rim open on the inside.
+        {R"({"shape": "lathe", "profile": [[1.55, 0.298], [1.7, 0.28]], "segments": 64})", false},
+        {R"({"shape": "lathe", "profile": [[2.75, 0], [2.79, 0.01], [2.79, 0.15], [2.75, 0.16]], "segments": 64})", false},
+        {R"({"shape": "plane", "size": [1, 1]})", false},
+    };
+    for (const Case& c : cases) {
+        auto m = Meshes::fromDescription(nlohmann::json::parse(c.json));
+        EXPECT_EQ(m->closed, c.closed) << c.json;
+        if (!m->closed) continue;
+        auto key = [](Vec3 p) {
+            return std::make_tuple(std::lround(p.x * 1e4f), std::lround(p.y * 1e4f), std::lround(p.z * 1e4f));
+        };
+        std::map<std::pair<decltype(key({})), decltype(key({}))>, int> edges;
+        for (size_t t = 0; t < m->indices.size(); t += 3) {
+            const decltype(key({})) v[3] = {key(m->positions[m->indices[t]]), key(m->positions[m->indices[t + 1]]),
+                                            key(m->positions[m->indices[t + 2]])};
+            if (v[0] == v[1] || v[1] == v[2] || v[2] == v[0]) continue;  // a sliver at a pole
+            for (int e = 0; e < 3; ++e) ++edges[std::minmax(v[e], v[(e + 1) % 3])];
+        }
+        for (const auto& [edge, uses] : edges) ASSERT_EQ(uses, 2) << c.json << ": an edge with a hole beside it";
+    }
 }
 
 TEST(Meshes, ExtrusionOfAConcaveOutlineInEitherWinding) {
