@@ -20,7 +20,8 @@ struct SurfaceKeyHash {
         h = h * 31 + std::hash<const void*>()(k.texture);
         h = h * 31 + static_cast<size_t>(k.shader);
         h = h * 31 + std::hash<float>()(k.metallic) + 7 * std::hash<float>()(k.smoothness);
-        h = h * 31 + (k.castShadows ? 1 : 0) + (k.receiveShadows ? 2 : 0) + (k.transparent ? 4 : 0) + (k.twoSided ? 8 : 0);
+        h = h * 31 + (k.castShadows ? 1 : 0) + (k.receiveShadows ? 2 : 0) + (k.transparent ? 4 : 0) +
+            (k.twoSided ? 8 : 0);
         return h;
     }
 };
@@ -30,13 +31,8 @@ void grow(Vec3& mn, Vec3& mx, Vec3 p) {
     mx = {std::max(mx.x, p.x), std::max(mx.y, p.y), std::max(mx.z, p.z)};
 }
 
-float determinant3(const Mat4& m) {
-    return m.at(0, 0) * (m.at(1, 1) * m.at(2, 2) - m.at(1, 2) * m.at(2, 1)) -
-           m.at(0, 1) * (m.at(1, 0) * m.at(2, 2) - m.at(1, 2) * m.at(2, 0)) +
-           m.at(0, 2) * (m.at(1, 0) * m.at(2, 1) - m.at(1, 1) * m.at(2, 0));
-}
-
-void normalMatrix(const Mat4& m, float out[9]) {
+// Returns the determinant of the upper 3x3 (negative when the matrix mirrors).
+float normalMatrix(const Mat4& m, float out[9]) {
     // Inverse transpose of the upper 3x3: the cofactor matrix over the determinant.
     const float a = m.at(0, 0), b = m.at(0, 1), c = m.at(0, 2);
     const float d = m.at(1, 0), e = m.at(1, 1), f = m.at(1, 2);
@@ -50,6 +46,7 @@ void normalMatrix(const Mat4& m, float out[9]) {
     const float cof[3][3] = {{c00, c01, c02}, {c10, c11, c12}, {c20, c21, c22}};
     for (int col = 0; col < 3; ++col)
         for (int row = 0; row < 3; ++row) out[col * 3 + row] = cof[row][col] * k;
+    return det;
 }
 
 struct Gatherer {
@@ -94,7 +91,9 @@ struct Gatherer {
         key.receiveShadows = r.receiveShadows;
         key.transparent = m->color.a < 0.999f || m->shader == ShaderKind::Additive;
         if (key.transparent) key.castShadows = false;
-        key.twoSided = !r.mesh->closed || key.transparent || determinant3(world) < 0;
+        float normal[9];
+        const float det = normalMatrix(world, normal);
+        key.twoSided = !r.mesh->closed || key.transparent || det < 0;
         auto& index = key.transparent ? transparentIndex : opaqueIndex;
         auto& list = key.transparent ? out.transparent : out.opaque;
         auto [it, fresh] = index.try_emplace(key, list.size());
@@ -102,7 +101,7 @@ struct Gatherer {
         MeshBatch& batch = list[it->second];
         MeshInstance inst;
         std::copy(world.m, world.m + 16, inst.model);
-        normalMatrix(world, inst.normal);
+        std::copy(normal, normal + 9, inst.normal);
         inst.color = m->color;
         inst.emission = m->emission;
         batch.instances.push_back(inst);

@@ -215,8 +215,10 @@ struct Renderer::Impl {
         glFrontFace(GL_CW);
         glCullFace(GL_BACK);
         auto cull = [](bool twoSided) {
-            if (twoSided) glDisable(GL_CULL_FACE);
-            else glEnable(GL_CULL_FACE);
+            if (twoSided)
+                glDisable(GL_CULL_FACE);
+            else
+                glEnable(GL_CULL_FACE);
         };
         glDisable(GL_BLEND);
         if (shadows) {

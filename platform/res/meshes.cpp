@@ -295,8 +295,10 @@ std::shared_ptr<Mesh> Meshes::lathe(const std::vector<Vec2>& profile, int segmen
     }
     std::string name = "lathe " + std::to_string(segments) + (smooth ? " smooth" : "");
     for (const Vec2& p : profile) name += " " + num(p.x) + "," + num(p.y);
-    // Only a profile that starts and ends on the axis encloses a solid.
-    return b.done(std::move(name), profile.front().x == 0 && profile.back().x == 0);
+    // Only a profile that starts and ends on the axis encloses a solid, and only
+    // one running up the outside faces out of it.
+    const bool closed = profile.front().x == 0 && profile.back().x == 0 && signedArea(profile) > 0;
+    return b.done(std::move(name), closed);
 }
 
 std::shared_ptr<Mesh> Meshes::extrusion(const std::vector<Vec2>& outline, float depth) {

@@ -117,6 +117,9 @@ TEST(Meshes, OnlyWatertightMeshesAreClosed) {
         // A coin: from the axis at the bottom round the rim to the axis at the top.
         {R"({"shape": "lathe", "profile": [[0, -0.03], [0.2, -0.03], [0.22, 0], [0.2, 0.03], [0, 0.03]], "segments": 14})",
          true},
+        // The same coin listed from the top down faces inwards: drawn from both sides as before.
+        {R"({"shape": "lathe", "profile": [[0, 0.03], [0.2, 0.03], [0.22, 0], [0.2, -0.03], [0, -0.03]], "segments": 14})",
+         false},
         // A band lying on another surface, and a rim open on the inside.
         {R"({"shape": "lathe", "profile": [[1.55, 0.298], [1.7, 0.28]], "segments": 64})", false},
         {R"({"shape": "lathe", "profile": [[2.75, 0], [2.79, 0.01], [2.79, 0.15], [2.75, 0.16]], "segments": 64})", false},
