@@ -4,12 +4,11 @@
 // glyphs into one page and describes them in the BMFont text format.
 #include <filesystem>
 #include <optional>
-
-#include "tools/font/charset.h"
 #include <string>
 #include <vector>
 
 #include "tools/common/colour.h"
+#include "tools/font/charset.h"
 #include "tools/common/image.h"
 
 namespace tools {

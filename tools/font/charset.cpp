@@ -135,7 +135,6 @@ std::vector<std::string> jsonStrings(std::string_view text, const std::string& w
     return out;
 }
 
-
 std::vector<std::string> txtTextsInFont(std::string_view json, const std::string& font, const std::string& where) {
     std::vector<std::string> out;
     eachValue(parseJson(json, where), [&](const nlohmann::json& o) {
