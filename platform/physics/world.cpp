@@ -959,28 +959,21 @@ void World::wakeAhead() {
     }
 }
 
-// The body of the manifold's side `aIsUpper` lies on the other: some contact's
-// normal points up from the lower body to the upper one, tilted less than the
-// pair's friction holds. A body that only leans on a carrier's side or edge (a heap
-// before a sliding block's face) does not lie on it. On a carrier turning about the
-// vertical (a turntable and its parts), which keeps its slopes as they are, a
-// gentle slope (up to 10 degrees) counts even where friction alone cannot hold a
-// body: it rides only after staying still relative to its carrier, so there it
-// rides where something that turns with the carrier holds it (a coin against a
-// turntable's stop), and slides on where nothing does.
-bool World::supportedBy(const btPersistentManifold& m, bool aIsUpper, int np, const btRigidBody& carrier) const {
+// The body of the manifold's side `aIsUpper` lies on the other and friction can
+// hold it there: some contact's normal points up from the lower body to the upper
+// one, tilted less than the pair's friction allows (a body on a slope too steep
+// for it slides down and must not be carried rigidly).
+bool World::supportedBy(const btPersistentManifold& m, bool aIsUpper, int np) const {
     const btVector3 g = world_->getGravity();
     if (g.length2() == 0) return true;  // no weight: whatever touches it is carried
     const btVector3 upward = -g.normalized();
-    const btVector3 w = carrier.getAngularVelocity();
-    const bool turning = w.length2() > btScalar(1e-8) && w.cross(upward).length2() <= btScalar(1e-6) * w.length2();
-    const btScalar gentle = turning ? btScalar(0.176) : btScalar(0);  // tan 10 degrees
     for (int j = 0; j < np; ++j) {
         const btManifoldPoint& pt = m.getContactPoint(j);
         // The normal on B points from B towards A.
         const btScalar up = pt.m_normalWorldOnB.dot(upward) * (aIsUpper ? 1 : -1);
         if (up <= 0) continue;
-        const btScalar mu = btMax(btScalar(0.8) * pt.m_combinedFriction, gentle);  // tan of the tilt
+        // Held when tan(tilt) < friction, with a margin.
+        const btScalar mu = btScalar(0.8) * pt.m_combinedFriction;
         const btScalar side2 = btMax(btScalar(0), 1 - up * up);
         if (side2 < mu * mu * up * up) return true;
     }
@@ -1054,7 +1047,7 @@ void World::scanManifolds() {
                 // Only what lies on top of a moving body travels with it; what it
                 // pushes sideways (a heap before a sliding block) must be pushed,
                 // and left behind when the block draws back.
-                if (!supportedBy(*m, xIsA, np, *c->body)) return;
+                if (!supportedBy(*m, xIsA, np)) return;
                 x.carried = true;
                 if (!x.carrierCandidate) x.carrierCandidate = c;
                 return;

@@ -160,7 +160,7 @@ private:
     void unride(Record& r);
     void dropRiders(const Record& carrier, bool repairOnly);
     static Record* movingCarrier(Record& o);
-    bool supportedBy(const btPersistentManifold& m, bool aIsUpper, int np, const btRigidBody& carrier) const;
+    bool supportedBy(const btPersistentManifold& m, bool aIsUpper, int np) const;
     void wakeTouching(const btCollisionObject* o);
 
     void writeBack();

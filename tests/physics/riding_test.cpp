@@ -119,50 +119,6 @@ TEST_F(RidingTest, CoinsOnATurningRingStayWhereTheyLay) {
         EXPECT_NEAR(length(ring->inverseTransformPoint(coins[i]->position()) - onRing[i]), 0.f, 1e-3f) << i;
 }
 
-TEST_F(RidingTest, ACoinOnASlopeTooSteepForItRidesOnlyWhereTheCarrierHoldsIt) {
-    // A slippery slope of 8 degrees turning about the vertical like a turntable,
-    // with or without a stop at its foot that is part of the same body.
-    struct Case {
-        const char* name;
-        bool stop;
-        bool rides;
-    };
-    for (const Case& k : {Case{"held by a stop", true, true}, Case{"nothing holds it", false, false}}) {
-        SetUp();
-        auto slope = Node::create("slope", root);
-        slope->setLocalPosition({0, -0.1f, 0});
-        slope->setLocalEulerAngles({0, 0, -8});  // down towards +x
-        slope->addComponent<BoxCollider>(Vec3{3, 0.2f, 3})->material.friction = 0.1f;
-        if (k.stop) {
-            auto stop = Node::create("stop", slope);
-            stop->setLocalPosition({1.0f, 0.3f, 0});
-            stop->addComponent<BoxCollider>(Vec3{0.1f, 0.6f, 3});
-        }
-        auto* carrier = slope->addComponent<Rigidbody>();
-        carrier->setKinematic(true);
-        auto c = coin("c", {0.4f, 0.08f, 0});
-        float yaw = 0;
-        auto carry = [&](int count) {
-            for (int i = 0; i < count; ++i) {
-                yaw += 0.2f;
-                carrier->moveRotation(Quat::euler({0, yaw, -8}));
-                frames(1);
-            }
-        };
-        carry(120);
-        if (k.rides) {
-            ASSERT_EQ(Physics::stats().riding, 1) << k.name;
-            const Vec3 offset = slope->inverseTransformPoint(c->position());
-            carry(120);
-            EXPECT_NEAR(length(slope->inverseTransformPoint(c->position()) - offset), 0.f, 1e-3f) << k.name;
-        } else {
-            EXPECT_EQ(Physics::stats().rides, 0) << k.name;
-            EXPECT_LT(c->position().y, -0.3f) << k.name;  // slid off the low side
-        }
-        TearDown();
-    }
-}
-
 TEST_F(RidingTest, PairsFoundApartStillMeetWhenTheyCloseIn) {
     // Pairs are not tested again while they cannot have closed their gap: a fast
     // coin must still hit one that lies in its way, whatever the gap.
