@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "tools/common/colour.h"
-#include "tools/font/charset.h"
 #include "tools/common/image.h"
+#include "tools/font/charset.h"
 
 namespace tools {
 
