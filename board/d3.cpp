@@ -93,6 +93,8 @@ D3::D3(const NodePtr& _container) {
     发射器 = required(container, "发射器");
     发射器金币 = required(发射器, "金币");
     required(container, "掉道具范围");
+    coinReturn.emplace(required(container, "回币道/入口"),
+                       std::vector<NodePtr>{required(container, "回币道/出口1"), required(container, "回币道/出口2")});
     startMovers();
     // 9. The finger on the play area.
     auto* area = required(Const::game->container, "area")->addComponent<PointerHandler>();
@@ -190,6 +192,7 @@ void D3::step() {
     // 5.-6.
     collectFallen();
     replaceDeadRoles();
+    if (items) coinReturn->step(*items);
 }
 
 void D3::fire() {

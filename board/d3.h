@@ -4,7 +4,8 @@
 // in step with their physics bodies, fires a coin every ten frames while the
 // player holds a finger on the play area, finds everything that has fallen off
 // the board and hands it on (coins over the front edge are credited, prizes are
-// queued for presentation, what falls off a side is lost), replaces dead roles,
+// queued for presentation, what falls off a side is lost; what falls off the
+// turntable into the housing comes back out through the return chute), replaces dead roles,
 // tilts the base plate when the drum is struck and raises the wall after a 如意.
 //
 // The board lives under the scene root "d3", which sits at the world origin
@@ -18,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "board/coin_return.h"
 #include "data/dict.h"
 #include "platform/math/quat.h"
 #include "platform/scene/node.h"
@@ -64,6 +66,8 @@ public:
     // Collected prizes waiting for or being presented, oldest first.
     std::vector<platform::NodePtr> itemGos;
     Dict<std::string, std::array<float, 6>> 随机范围位置s;
+    // What falls off the turntable into the housing comes back out through it.
+    std::optional<CoinReturn> coinReturn;
 
     // ---- the player's finger on the play area
     void pointerDown();

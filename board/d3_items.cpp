@@ -146,6 +146,7 @@ void D3::clearItems() {
         if (platform::Node* n = rb->node()) n->destroy();
     items->clear();
     items.reset();
+    coinReturn->clear();
 }
 
 Dict<std::string, std::vector<int32_t>> D3::startingLayout() {

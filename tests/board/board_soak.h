@@ -22,6 +22,7 @@
 //     by more than half a saved unit, or another orientation.
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -40,7 +41,11 @@
 namespace board_test {
 
 struct BoardSoak : BoardTest {
-    BoardSoak() { engineOptions.seed = 7; }
+    // Seeded 7; SOAK_SEED=N runs the same play on another seed.
+    BoardSoak() {
+        const char* seed = std::getenv("SOAK_SEED");
+        engineOptions.seed = seed ? std::strtoull(seed, nullptr, 10) : 7;
+    }
 
     // The board's edges: the deck and the base plate span x ±2.75 between the
     // front edge (z -6.98) and the back wall (z 2.77); the side walls reach out
