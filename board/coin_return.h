@@ -36,8 +36,8 @@ public:
     void clear();
     size_t waiting() const { return queue_.size(); }
 
-    static constexpr int kTransit = 45;   // frames from falling in to coming out, at least
-    static constexpr int kInterval = 8;   // frames between two items let out
+    static constexpr int kTransit = 45;  // frames from falling in to coming out, at least
+    static constexpr int kInterval = 8;  // frames between two items let out
 
 private:
     bool inIntake(platform::Vec3 p) const;

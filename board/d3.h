@@ -5,8 +5,9 @@
 // player holds a finger on the play area, finds everything that has fallen off
 // the board and hands it on (coins over the front edge are credited, prizes are
 // queued for presentation, what falls off a side is lost; what falls off the
-// turntable into the housing comes back out through the return chute), replaces dead roles,
-// tilts the base plate when the drum is struck and raises the wall after a 如意.
+// turntable into the housing comes back out through the return chute), replaces
+// dead roles, tilts the base plate when the drum is struck and raises the wall
+// after a 如意.
 //
 // The board lives under the scene root "d3", which sits at the world origin
 // unrotated and unscaled, so that positions local to it are world positions.

@@ -6,16 +6,6 @@
 
 namespace board_test {
 
-namespace {
-
-bool inside(const D3& d3, const NodePtr& n) {
-    return n->activeSelf() && std::find_if(d3.items->begin(), d3.items->end(), [&](const auto& rb) {
-                                  return rb->node() == n.get();
-                              }) != d3.items->end();
-}
-
-}  // namespace
-
 TEST_F(BoardTest, WhatFallsIntoTheHousingComesBackOutOntoTheBlocks) {
     showBareGame();
     // Off the back, off either side and a prize: each drops past the rim into the housing.
@@ -26,15 +16,18 @@ TEST_F(BoardTest, WhatFallsIntoTheHousingComesBackOutOntoTheBlocks) {
     size_t taken = 0;
     for (int i = 0; i < 60 && taken < nodes.size(); ++i) {
         frames(1);
-        taken = static_cast<size_t>(std::count_if(nodes.begin(), nodes.end(), [](const NodePtr& n) { return !n->activeSelf(); }));
+        taken = static_cast<size_t>(
+            std::count_if(nodes.begin(), nodes.end(), [](const NodePtr& n) { return !n->activeSelf(); }));
     }
     EXPECT_EQ(taken, nodes.size()) << "all four waiting in the chute at once";
     frames(120);  // all out again, and landed
     EXPECT_EQ(d3()->coinReturn->waiting(), 0u);
     EXPECT_EQ(itemCount(), nodes.size()) << "nothing is lost on the way";
+    const std::vector<NodePtr> onBoard = itemNodes();
     for (const NodePtr& n : nodes) {
         SCOPED_TRACE(n->name());
-        EXPECT_TRUE(inside(*d3(), n));
+        EXPECT_TRUE(n->activeSelf());
+        EXPECT_NE(std::find(onBoard.begin(), onBoard.end(), n), onBoard.end());
         const Vec3 p = n->localPosition();
         EXPECT_LT(p.z, -0.6f) << "out in front of the housing";
         EXPECT_GT(p.y, 0.45f) << "on the blocks, not below them";
