@@ -5,8 +5,9 @@
 //   Firing     — the same while the finger stays on the play area,
 //   ExtraCoins — 1,000 or 2,000 more coins poured onto the heap and settled.
 // The same figures in the thread's CPU time (cpu_median_ms, cpu_p99_ms).
-// Counters also give the physics step's own share (physics_ms, a mean), the
-// bodies being simulated (awake, a mean) and the items on the board.
+// Counters also give the physics step's own share (physics_ms, a mean; of it
+// broadphase_ms, contacts_ms and solver_ms, islands included), the bodies being
+// simulated (awake, a mean) and the items on the board.
 // Run it on one core: taskset -c 2 build/bench/bench_board
 #include <benchmark/benchmark.h>
 
@@ -138,6 +139,10 @@ void run(benchmark::State& state, bool firing, int extra) {
         const platform::PhysicsStats after = platform::Physics::stats();
         if (after.subSteps == before.subSteps) throw std::runtime_error("the board stood still");
         state.counters["physics_ms"] = (physicsMs(after) - physicsMs(before)) / frames;
+        state.counters["broadphase_ms"] = (after.times.broadphase - before.times.broadphase) / frames;
+        state.counters["contacts_ms"] = (after.times.contacts - before.times.contacts) / frames;
+        state.counters["solver_ms"] =
+            (after.times.solver + after.times.islands - before.times.solver - before.times.islands) / frames;
         state.counters["awake"] = awake / frames;
         state.counters["items"] = static_cast<double>(Const::d3->items->size());
     } catch (const std::exception& e) {

@@ -7,6 +7,8 @@
 
 #include <new>
 
+#include "platform/physics/face_contacts.h"
+
 namespace platform::physics_detail {
 namespace {
 
@@ -61,7 +63,7 @@ public:
                 return;
             }
         }
-        btConvexConvexAlgorithm::processCollision(a, b, info, out);
+        fullTest(a, b, info, out);
         rel_ = rel;
         tested_ = true;
         ++Config::stats.tests;
@@ -79,6 +81,20 @@ public:
     }
 
 private:
+    void fullTest(const btCollisionObjectWrapper* a, const btCollisionObjectWrapper* b, const btDispatcherInfo& info,
+                  btManifoldResult* out) {
+        // The first test makes the manifold.
+        if (auto* m = const_cast<btPersistentManifold*>(getManifold()); m && Config::faceContacts) {
+            out->setPersistentManifold(m);
+            if (faceContacts(a, b, out)) {
+                out->refreshContactPoints();
+                ++Config::stats.faces;
+                return;
+            }
+        }
+        btConvexConvexAlgorithm::processCollision(a, b, info, out);
+    }
+
     btTransform rel_;
     btScalar gap_ = 0, radiusB_ = 0;
     bool tested_ = false;
@@ -109,7 +125,9 @@ btDefaultCollisionConstructionInfo constructionInfo() {
 CoherentCollisionConfiguration::CoherentCollisionConfiguration()
     : btDefaultCollisionConfiguration(constructionInfo()), coherent_(new CoherentCreateFunc(m_pdSolver)) {}
 
-CoherentCollisionConfiguration::~CoherentCollisionConfiguration() { delete coherent_; }
+CoherentCollisionConfiguration::~CoherentCollisionConfiguration() {
+    delete coherent_;
+}
 
 btCollisionAlgorithmCreateFunc* CoherentCollisionConfiguration::getCollisionAlgorithmCreateFunc(int t0, int t1) {
     btCollisionAlgorithmCreateFunc* f = btDefaultCollisionConfiguration::getCollisionAlgorithmCreateFunc(t0, t1);

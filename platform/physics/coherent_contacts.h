@@ -15,6 +15,7 @@ struct CoherenceStats {
     int64_t tests = 0;   // full contact tests
     int64_t reused = 0;  // sub-steps a pair kept its contacts
     int64_t separated = 0;  // full tests that found the pair apart
+    int64_t faces = 0;      // full tests done as a face-on-face touch (face_contacts.h)
 };
 
 class CoherentCollisionConfiguration : public btDefaultCollisionConfiguration {
@@ -27,6 +28,7 @@ public:
     // from the world's settings before each step).
     static inline float tolerance = 0.001f;      // scene units
     static inline float turnTolerance = 0.002f;  // radians
+    static inline bool faceContacts = true;  // flat coins on faces found directly
     static inline CoherenceStats stats;
 
 private:

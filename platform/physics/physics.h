@@ -53,6 +53,10 @@ struct PhysicsSettings {
     // closed the gap; 0 tests every pair at every sub-step.
     float contactReuseDistance = 0.001f;
     float contactReuseAngle = 0.002f;  // radians
+    // A flat cylinder lying on a box face or on another flat cylinder gets all the
+    // corners of its footing from one direct test instead of the general convex
+    // test's one point at a time.
+    bool faceContacts = true;
     // Collision-begin: a pair starts touching within 2 mm. A touch then lasts while
     // the pair stays within touchHold, and a pair apart for less than touchGrace
     // seconds touching again continues the same touch: a body pushed along by
@@ -86,6 +90,7 @@ struct PhysicsStats {
     // because it had not moved relative to itself.
     int64_t contactTests = 0, contactsKept = 0;
     int64_t contactsApart = 0;  // full tests that found the pair apart
+    int64_t contactFaces = 0;   // full tests done directly as a face on a face
     // Where the time went, milliseconds since the world was made: Bullet's
     // broadphase, contact tests, islands and solver, and the world's own work
     // around them (following nodes, resting and waking, contact events).

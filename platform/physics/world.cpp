@@ -862,6 +862,7 @@ void World::stepInner(float dt) {
     si.m_splitImpulsePenetrationThreshold = settings.splitImpulseThreshold;
     CoherentCollisionConfiguration::tolerance = settings.contactReuseDistance;
     CoherentCollisionConfiguration::turnTolerance = settings.contactReuseAngle;
+    CoherentCollisionConfiguration::faceContacts = settings.faceContacts;
 
     const double h = std::max(1e-4f, settings.subStep);
     accumulator_ += std::max(0.f, dt);
@@ -1211,6 +1212,7 @@ PhysicsStats World::stats() const {
     s.contactTests = CoherentCollisionConfiguration::stats.tests;
     s.contactsKept = CoherentCollisionConfiguration::stats.reused;
     s.contactsApart = CoherentCollisionConfiguration::stats.separated;
+    s.contactFaces = CoherentCollisionConfiguration::stats.faces;
     if (world_) s.times = world_->times;
     s.times.world = worldMs_;
     return s;

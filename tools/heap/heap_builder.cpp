@@ -50,6 +50,10 @@ struct Spot {
 };
 
 // Where the prizes are laid on the heap, a little apart from each other.
+// How far a new game's running machine may lift an item above where the layout
+// lays it (the board's promise is 0.3; the proof keeps a margin for other seeds).
+constexpr float kMaxClimb = 0.25f;
+
 const Spot kPrizeSpots[] = {{"宝箱50", -1.25f, -5.55f}, {"宝箱50", 1.35f, -5.35f}, {"宝箱10", 0.2f, -5.45f},
                             {"如意", -0.25f, -6.15f},   {"炸弹", -0.55f, -5.2f},   {"钻石", -2.05f, -5.9f},
                             {"钻石", -0.95f, -6.3f},   {"钻石", 0.95f, -6.2f},    {"钻石", 2.05f, -5.75f}};
@@ -211,6 +215,43 @@ HeapResult HeapBuilder::build(const std::function<void(const std::string&)>& pro
         return moved;
     };
 
+    // A new game on a running machine, on `layout`: where the items lay that rose
+    // more than kMaxClimb above it within the game's first twenty seconds (the
+    // pushers sweep the deck from the first stroke, and a coin lying where their
+    // pile rides up is not where an operator leaves one), and the highest rise.
+    struct Climb {
+        float rise = 0;
+        std::vector<Vec3> from;
+    };
+    auto climb = [&](uint64_t seed, const Items& layout) {
+        Climb c;
+        if (!openSession(seed, layout, false)) return c;
+        Const::game->伤害 = 0;
+        struct Track {
+            NodePtr node;
+            Vec3 from;
+            float rise = 0;
+        };
+        std::vector<Track> tracks;
+        for (const auto& rb : *Const::d3->items) tracks.push_back({rb->node()->ptr(), rb->node()->localPosition()});
+        for (int f = 0; f < 60 * 20; ++f) {
+            run(1);
+            for (Track& t : tracks) {
+                if (!t.node) continue;
+                if (t.node->destroyed() || t.node->localPosition().y < -1.f) {
+                    t.node = nullptr;  // collected over the edge
+                    continue;
+                }
+                t.rise = std::max(t.rise, t.node->localPosition().y - t.from.y);
+            }
+        }
+        for (const Track& t : tracks) {
+            c.rise = std::max(c.rise, t.rise);
+            if (t.rise > kMaxClimb) c.from.push_back(t.from);
+        }
+        return c;
+    };
+
     // 5. Trimmed to the stated composition and extent, settled again, until
     // nothing changes and new games built from the layout stay where it lies.
     float moved = 1e9f;
@@ -272,6 +313,27 @@ HeapResult HeapBuilder::build(const std::function<void(const std::string&)>& pro
                 ++held;
             }
             say("proof: " + std::to_string(held) + " of 3 new games held the layout");
+            // ... and on which the running machine piles nothing up on the first
+            // strokes. Where it does, the climbers leave a new held game on the
+            // layout, and the trimming goes on there.
+            for (uint64_t proofSeed = 1; held == 3 && proofSeed <= 3; ++proofSeed) {
+                const Climb c = climb(proofSeed, layout);
+                if (!session) return result;
+                if (c.from.empty()) continue;
+                say("proof: a new game on a running machine lifted an item by " + std::to_string(c.rise));
+                held = 0;
+                if (!openSession(proofSeed, layout, true)) return result;
+                for (const Vec3& p : c.from) {
+                    std::shared_ptr<Rigidbody> nearest;
+                    float best = 0.01f;
+                    for (const auto& rb : *Const::d3->items)
+                        if (rb->node() && length(rb->node()->localPosition() - p) < best) {
+                            best = length(rb->node()->localPosition() - p);
+                            nearest = rb;
+                        }
+                    if (nearest) remove(nearest);
+                }
+            }
             if (held == 3) {
                 for (const auto& [kind, list] : layout) result.counts[kind] = static_cast<int>(list.size() / 6);
                 result.layoutJson =
