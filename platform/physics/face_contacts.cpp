@@ -7,7 +7,7 @@
 namespace platform::physics_detail {
 namespace {
 
-// Faces this close to parallel touch face on face (cos 20°).
+// A coin this close to parallel to a box face lies on it (cos 20°).
 constexpr btScalar kParallel = btScalar(0.94);
 // Two coins this close to parallel lie face on face (cos 5°): beyond it the rounded
 // rims of two partly overlapping coins decide their nearest points.
@@ -189,11 +189,12 @@ bool discOnDisc(const Disc& a, const Disc& b, btManifoldResult* out) {
     const btScalar faceR2 = (r.face - r.margin) * (r.face - r.margin);
     auto onFace = [&](const btVector3& p) { return flatten(p - refCentre, n).length2() <= faceR2; };
     const btVector3 dip = t.dip(-side);
-    if (!level || !t.parallel()) {
+    if (!level) {
         if (!tiltedRim(t, d, n, dip, onFace)) return false;
         t.commit(aRef, out);
         return true;
     }
+    const btVector3 across = n.cross(side);
     bool nearest = t.rimPoint(dip, onFace);
     if (const btVector3 under = flatten(dip, n); under.length() > btScalar(1e-3))
         nearest |= t.referencePoint(refCentre + under.normalized() * r.face);
@@ -204,14 +205,12 @@ bool discOnDisc(const Disc& a, const Disc& b, btManifoldResult* out) {
     if (l > btScalar(1e-4) && l < r.face + d.face && l > btFabs(r.face - d.face)) {
         const btScalar x = (l * l + r.face * r.face - d.face * d.face) / (2 * l);
         const btScalar y = btSqrt(btMax(btScalar(0), r.face * r.face - x * x));
-        const btVector3 across = n.cross(side);
         t.referencePoint(refCentre + side * x + across * y);
         t.referencePoint(refCentre + side * x - across * y);
     }
     if (!nearest) return false;
     levelRim(t, dip, onFace);
     // The reference's rim a quarter turn apart, the first towards the disc.
-    const btVector3 across = n.cross(side);
     t.referencePoint(refCentre + side * r.face);
     t.referencePoint(refCentre - side * r.face);
     t.referencePoint(refCentre + across * r.face);
