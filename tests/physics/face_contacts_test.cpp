@@ -90,9 +90,8 @@ btTransform tilted(const btVector3& at, btScalar tiltDegrees, btScalar towardsDe
     return btTransform(q, at);
 }
 
-// Every placement the direct test takes must agree with the general one.
-void expectAgreement(const Pair& p, const char* what, int i) {
-    const Answer d = p.direct();
+// Every placement the direct test takes (its answer d) must agree with the general one.
+void expectAgreement(const Pair& p, const Answer& d, const char* what, int i) {
     if (!d.taken) return;
     const Answer g = p.general();
     auto show = [](const btTransform& t) {
@@ -138,8 +137,9 @@ TEST(FaceContacts, ACoinOnABoxAgreesWithTheGeneralTest) {
         const btVector3 at(-1.3f + 2.6f * u(rng), 0.2f + 0.25f * u(rng) - 0.06f, -0.9f + 1.8f * u(rng));
         Pair p{&coin, &box, tilted(at, tilt, 360 * u(rng), 360 * u(rng)), btTransform::getIdentity()};
         if (i % 2) std::swap(p.a, p.b), std::swap(p.ta, p.tb);
-        expectAgreement(p, "coin on box", i);
-        taken += p.direct().taken;
+        const Answer d = p.direct();
+        expectAgreement(p, d, "coin on box", i);
+        taken += d.taken;
     }
     EXPECT_GT(taken, 1000);  // the test did exercise the direct path
 }
@@ -157,8 +157,9 @@ TEST(FaceContacts, ACoinOnACoinAgreesWithTheGeneralTest) {
         Pair p{&lower, &upper, tilted({0, 0, 0}, tiltA, 360 * u(rng), 360 * u(rng)),
                tilted(at, tiltB, 360 * u(rng), 360 * u(rng))};
         if (i % 2) std::swap(p.ta, p.tb);
-        expectAgreement(p, "coin on coin", i);
-        taken += p.direct().taken;
+        const Answer d = p.direct();
+        expectAgreement(p, d, "coin on coin", i);
+        taken += d.taken;
     }
     EXPECT_GT(taken, 1000);
 }

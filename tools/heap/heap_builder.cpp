@@ -326,11 +326,13 @@ HeapResult HeapBuilder::build(const std::function<void(const std::string&)>& pro
                 for (const Vec3& p : c.from) {
                     std::shared_ptr<Rigidbody> nearest;
                     float best = 0.01f;
-                    for (const auto& rb : *Const::d3->items)
-                        if (rb->node() && length(rb->node()->localPosition() - p) < best) {
-                            best = length(rb->node()->localPosition() - p);
+                    for (const auto& rb : *Const::d3->items) {
+                        const float d = rb->node() ? length(rb->node()->localPosition() - p) : best;
+                        if (d < best) {
+                            best = d;
                             nearest = rb;
                         }
+                    }
                     if (nearest) remove(nearest);
                 }
             }
