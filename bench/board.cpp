@@ -120,7 +120,7 @@ void run(benchmark::State& state, bool firing, int extra) {
         if (firing) Const::d3->pointerDown();
         g.run(60 * 5);  // the fired coins reach the heap
         std::vector<double> ms, cpu;
-        double awake = 0;
+        double awake = 0, pairs = 0, manifolds = 0;
         const platform::PhysicsStats before = platform::Physics::stats();
         for (auto _ : state) {
             g.play();
@@ -129,7 +129,10 @@ void run(benchmark::State& state, bool firing, int extra) {
             g.session->run(1);
             cpu.push_back(threadCpuMs() - c0);
             ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
-            awake += platform::Physics::stats().awake;
+            const platform::PhysicsStats now = platform::Physics::stats();
+            awake += now.awake;
+            pairs += now.pairs;
+            manifolds += now.manifolds;
         }
         const double frames = static_cast<double>(ms.size());
         state.counters["median_ms"] = quantile(ms, 0.5);
@@ -144,6 +147,10 @@ void run(benchmark::State& state, bool firing, int extra) {
         state.counters["solver_ms"] =
             (after.times.solver + after.times.islands - before.times.solver - before.times.islands) / frames;
         state.counters["awake"] = awake / frames;
+        state.counters["pairs"] = pairs / frames;
+        state.counters["tests"] = double(after.contactTests - before.contactTests) / frames;
+        state.counters["kept"] = double(after.contactsKept - before.contactsKept) / frames;
+        state.counters["manifolds"] = manifolds / frames;
         state.counters["items"] = static_cast<double>(Const::d3->items->size());
     } catch (const std::exception& e) {
         state.SkipWithError(e.what());

@@ -57,6 +57,9 @@ struct PhysicsSettings {
     // corners of its footing from one direct test instead of the general convex
     // test's one point at a time.
     bool faceContacts = true;
+    // Rolling and spinning friction of a touching pair act at its deepest contact
+    // point only, with the pair's whole share, instead of at each of its points.
+    bool oneTurnPointPerPair = true;
     // Collision-begin: a pair starts touching within 2 mm. A touch then lasts while
     // the pair stays within touchHold, and a pair apart for less than touchGrace
     // seconds touching again continues the same touch: a body pushed along by
@@ -73,6 +76,7 @@ struct PhysicsStats {
     int resting = 0;   // dynamic bodies at rest
     int riding = 0;    // dynamic bodies at rest on a moving kinematic body
     int manifolds = 0;
+    int pairs = 0;  // broadphase pairs whose contact is looked at each sub-step
     int64_t subSteps = 0;  // since the world was made
     int64_t frames = 0;
     // Why resting bodies woke, since the world was made.

@@ -11,6 +11,7 @@
 #include "platform/core/log.h"
 #include "platform/physics/coherent_contacts.h"
 #include "platform/physics/collision_listener.h"
+#include "platform/physics/contact_solver.h"
 
 namespace platform::physics_detail {
 namespace {
@@ -100,7 +101,7 @@ void World::create() {
     config_ = std::make_unique<CoherentCollisionConfiguration>();
     dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
     broadphase_ = std::make_unique<btDbvtBroadphase>();
-    solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
+    solver_ = std::make_unique<ContactSolver>();
     world_ = std::make_unique<BulletWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
                                                        config_.get());
     // Resting bodies keep their boxes; only moving ones are refreshed.
@@ -863,6 +864,7 @@ void World::stepInner(float dt) {
     CoherentCollisionConfiguration::tolerance = settings.contactReuseDistance;
     CoherentCollisionConfiguration::turnTolerance = settings.contactReuseAngle;
     CoherentCollisionConfiguration::faceContacts = settings.faceContacts;
+    ContactSolver::oneTurnPointPerPair = settings.oneTurnPointPerPair;
 
     const double h = std::max(1e-4f, settings.subStep);
     accumulator_ += std::max(0.f, dt);
@@ -1204,6 +1206,7 @@ PhysicsStats World::stats() const {
         }
     }
     s.manifolds = dispatcher_ ? dispatcher_->getNumManifolds() : 0;
+    s.pairs = world_ ? world_->getPairCache()->getNumOverlappingPairs() : 0;
     s.subSteps = subSteps_;
     s.frames = frames_;
     s.wakes = wakes_;
