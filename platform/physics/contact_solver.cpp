@@ -10,17 +10,19 @@ void ContactSolver::convertContacts(btPersistentManifold** manifolds, int count,
             // are set again every time from the two bodies' coefficients.
             const btScalar rolling = btManifoldResult::calculateCombinedRollingFriction(m.getBody0(), m.getBody1());
             const btScalar spinning = btManifoldResult::calculateCombinedSpinningFriction(m.getBody0(), m.getBody1());
+            // The deepest point carries the rows for every point of the pair.
             int deepest = -1, points = 0;
             for (int j = 0; j < m.getNumContacts(); ++j) {
-                const btManifoldPoint& p = m.getContactPoint(j);
-                if (p.getDistance() > m.getContactProcessingThreshold()) continue;
+                const btScalar d = m.getContactPoint(j).getDistance();
+                if (d > m.getContactProcessingThreshold()) continue;
                 ++points;
-                if (deepest < 0 || p.getDistance() < m.getContactPoint(deepest).getDistance()) deepest = j;
+                if (deepest < 0 || d < m.getContactPoint(deepest).getDistance()) deepest = j;
             }
+            const btScalar share = btScalar(points);
             for (int j = 0; j < m.getNumContacts(); ++j) {
                 btManifoldPoint& p = m.getContactPoint(j);
-                p.m_combinedRollingFriction = j == deepest ? rolling * btScalar(points) : 0;
-                p.m_combinedSpinningFriction = j == deepest ? spinning * btScalar(points) : 0;
+                p.m_combinedRollingFriction = j == deepest ? rolling * share : 0;
+                p.m_combinedSpinningFriction = j == deepest ? spinning * share : 0;
             }
         }
     }

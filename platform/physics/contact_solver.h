@@ -4,9 +4,9 @@
 // against rolling), solved at every iteration beside the point's own push and
 // friction: for a heap of coins, most of the solver's work. Resisting the pair's
 // turn needs one such point, not four: this solver keeps the rows on the deepest
-// point of each pair only, with the pair's whole share of rolling and spinning
-// friction (the coefficients times the number of points), so the turn is held
-// back as firmly as before.
+// point of each pair only, its coefficients times the number of points: the turn
+// is held back at least as firmly (firmer where one point bears most of the
+// weight: a coin rolling on its rim stops sooner).
 #include <btBulletDynamicsCommon.h>
 
 namespace platform::physics_detail {
