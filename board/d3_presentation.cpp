@@ -139,10 +139,12 @@ void D3::showGem(const NodePtr& itemGo) {
     const size_t slot = static_cast<size_t>(std::clamp<int32_t>(Const::userStorage->gems, 0,
                                                                  static_cast<int32_t>(bar.gems.size()) - 1));
     currGem = bar.gems[slot];
-    const NodePtr canvas = Const::main->node()->ptr();
-    const platform::Vec3 from = canvas->inverseTransformPoint(Const::game->加钱点中->position());
-    const platform::Vec3 to = canvas->inverseTransformPoint(currGem->position());
-    NodePtr flying = Atlas::getGo(canvas, "ui", "钻石");
+    // The gem flies on the game page, under the popups: when another gem fills the
+    // bar first, the lottery that opens pauses this one in flight behind it.
+    const NodePtr layer = Const::game->container;
+    const platform::Vec3 from = layer->inverseTransformPoint(Const::game->加钱点中->position());
+    const platform::Vec3 to = layer->inverseTransformPoint(currGem->position());
+    NodePtr flying = Atlas::getGo(layer, "ui", "钻石");
     NodePtr target = currGem;
     gameTweens().fromTo(flying, 1.f, "x", from.x, to.x, "y", from.y, to.y, [this, flying, target] {
         flying->destroy();

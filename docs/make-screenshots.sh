@@ -51,7 +51,7 @@ later item_infos 380 $(script item_infos)
 later game 330 --autoplay
 later prize 315 --autoplay
 later choujiang 640 --autoplay
-later choujiang_lingqu 940 --autoplay
+later choujiang_lingqu 990 --autoplay
 failed=0
 for pid in $pids; do wait "$pid" || failed=1; done
 

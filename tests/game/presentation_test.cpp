@@ -123,8 +123,8 @@ TEST_F(PresentationTest, AGemFliesToTheNextDarkSlotAndTheQueueGoesOnMeanwhile) {
     frames(2);
     collect("宝箱10");
     frames(kRise);
-    NodePtr flying = canvas->find("钻石");
-    ASSERT_TRUE(flying) << "the gem flies over the screen";
+    NodePtr flying = game()->container->find("钻石");
+    ASSERT_TRUE(flying) << "the gem flies over the game page, under the popups";
     EXPECT_EQ(queued(), 1u) << "the next prize rises while the gem flies";
     EXPECT_FALSE(game()->gemBar->gems[1]->activeSelf());
     frames(kRise);
