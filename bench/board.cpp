@@ -6,7 +6,7 @@
 //   ExtraCoins — 1,000 or 2,000 more coins poured onto the heap and settled.
 // The same figures in the thread's CPU time (cpu_median_ms, cpu_p99_ms).
 // Counters also give the physics step's own share (physics_ms, a mean; of it
-// broadphase_ms, contacts_ms and solver_ms, islands included), the bodies being
+// broadphase_ms, contacts_ms and solver_ms), the bodies being
 // simulated (awake, a mean) and the items on the board.
 // Run it on one core: taskset -c 2 build/bench/bench_board
 #include <benchmark/benchmark.h>
@@ -106,7 +106,7 @@ double quantile(std::vector<double> v, double q) {
 }
 
 double physicsMs(const platform::PhysicsStats& s) {
-    return s.times.broadphase + s.times.contacts + s.times.islands + s.times.solver + s.times.world;
+    return s.times.broadphase + s.times.contacts + s.times.solver + s.times.world;
 }
 
 void run(benchmark::State& state, bool firing, int extra) {
@@ -145,7 +145,7 @@ void run(benchmark::State& state, bool firing, int extra) {
         state.counters["broadphase_ms"] = (after.times.broadphase - before.times.broadphase) / frames;
         state.counters["contacts_ms"] = (after.times.contacts - before.times.contacts) / frames;
         state.counters["solver_ms"] =
-            (after.times.solver + after.times.islands - before.times.solver - before.times.islands) / frames;
+            (after.times.solver - before.times.solver) / frames;
         state.counters["awake"] = awake / frames;
         state.counters["pairs"] = pairs / frames;
         state.counters["tests"] = double(after.contactTests - before.contactTests) / frames;

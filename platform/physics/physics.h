@@ -96,10 +96,10 @@ struct PhysicsStats {
     int64_t contactsApart = 0;  // full tests that found the pair apart
     int64_t contactFaces = 0;   // full tests done directly as a face on a face
     // Where the time went, milliseconds since the world was made: Bullet's
-    // broadphase, contact tests, islands and solver, and the world's own work
+    // broadphase, contact tests and solver, and the world's own work
     // around them (following nodes, resting and waking, contact events).
     struct Times {
-        double broadphase = 0, contacts = 0, islands = 0, solver = 0, world = 0;
+        double broadphase = 0, contacts = 0, solver = 0, world = 0;
     } times;
 };
 

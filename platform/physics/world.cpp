@@ -75,14 +75,35 @@ void BulletWorld::performDiscreteCollisionDetection() {
 }
 
 void BulletWorld::calculateSimulationIslands() {
-    const auto t0 = std::chrono::steady_clock::now();
-    btDiscreteDynamicsWorld::calculateSimulationIslands();
-    times.islands += msSince(t0);
+    // Islands are Bullet's unit of sleep; bodies here rest one by one (see
+    // settleBodies), so the awake bodies are solved as one group instead.
 }
 
 void BulletWorld::solveConstraints(btContactSolverInfo& info) {
     const auto t0 = std::chrono::steady_clock::now();
-    btDiscreteDynamicsWorld::solveConstraints(info);
+    moving_.clear();
+    for (int i = 0; i < m_collisionObjects.size(); ++i) {
+        btCollisionObject* o = m_collisionObjects[i];
+        if (!o->isStaticOrKinematicObject() && o->isActive()) moving_.push_back(o);
+    }
+    touching_.clear();
+    btDispatcher& d = *getDispatcher();
+    for (int i = 0; i < d.getNumManifolds(); ++i) {
+        btPersistentManifold* m = d.getManifoldByIndexInternal(i);
+        if (m->getNumContacts() == 0) continue;
+        const btCollisionObject* a = m->getBody0();
+        const btCollisionObject* b = m->getBody1();
+        const bool aMoves = !a->isStaticOrKinematicObject(), bMoves = !b->isStaticOrKinematicObject();
+        // Only the bodies gathered above may be solved (the solver numbers them).
+        if ((!aMoves && !bMoves) || (aMoves && !a->isActive()) || (bMoves && !b->isActive())) continue;
+        if (!d.needsResponse(a, b)) continue;
+        touching_.push_back(m);
+    }
+    m_constraintSolver->prepareSolve(int(moving_.size()), int(touching_.size()));
+    if (!moving_.empty())
+        m_constraintSolver->solveGroup(moving_.data(), int(moving_.size()), touching_.data(), int(touching_.size()),
+                                       nullptr, 0, info, m_debugDrawer, &d);
+    m_constraintSolver->allSolved(info, m_debugDrawer);
     times.solver += msSince(t0);
 }
 
@@ -848,7 +869,7 @@ void World::step(float dt) {
     stepInner(dt);
     const PhysicsStats::Times& after = world_->times;
     worldMs_ += msSince(t0) - (after.broadphase - before.broadphase) - (after.contacts - before.contacts) -
-                (after.islands - before.islands) - (after.solver - before.solver);
+                (after.solver - before.solver);
 }
 
 void World::stepInner(float dt) {

@@ -20,7 +20,8 @@ namespace platform::physics_detail {
 
 // Bullet's world, with its predictive contacts (made for fast bodies and used by
 // the step that made them) released at the end of that step, so that no contact
-// outlives a body removed between steps.
+// outlives a body removed between steps, and without Bullet's islands: the awake
+// bodies and their contacts are solved as one group.
 class BulletWorld : public btDiscreteDynamicsWorld {
 public:
     using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
@@ -33,6 +34,10 @@ protected:
     void performDiscreteCollisionDetection() override;
     void calculateSimulationIslands() override;
     void solveConstraints(btContactSolverInfo& info) override;
+
+private:
+    std::vector<btCollisionObject*> moving_;
+    std::vector<btPersistentManifold*> touching_;
 };
 
 // One body of the world: a node with a Rigidbody (dynamic or kinematic), or a node
