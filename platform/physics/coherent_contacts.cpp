@@ -125,9 +125,7 @@ btDefaultCollisionConstructionInfo constructionInfo() {
 CoherentCollisionConfiguration::CoherentCollisionConfiguration()
     : btDefaultCollisionConfiguration(constructionInfo()), coherent_(new CoherentCreateFunc(m_pdSolver)) {}
 
-CoherentCollisionConfiguration::~CoherentCollisionConfiguration() {
-    delete coherent_;
-}
+CoherentCollisionConfiguration::~CoherentCollisionConfiguration() { delete coherent_; }
 
 btCollisionAlgorithmCreateFunc* CoherentCollisionConfiguration::getCollisionAlgorithmCreateFunc(int t0, int t1) {
     btCollisionAlgorithmCreateFunc* f = btDefaultCollisionConfiguration::getCollisionAlgorithmCreateFunc(t0, t1);

@@ -49,11 +49,11 @@ struct Spot {
     float x, z;
 };
 
-// Where the prizes are laid on the heap, a little apart from each other.
 // How far a new game's running machine may lift an item above where the layout
 // lays it (the board's promise is 0.3; the proof keeps a margin for other seeds).
 constexpr float kMaxClimb = 0.25f;
 
+// Where the prizes are laid on the heap, a little apart from each other.
 const Spot kPrizeSpots[] = {{"宝箱50", -1.25f, -5.55f}, {"宝箱50", 1.35f, -5.35f}, {"宝箱10", 0.2f, -5.45f},
                             {"如意", -0.25f, -6.15f},   {"炸弹", -0.55f, -5.2f},   {"钻石", -2.05f, -5.9f},
                             {"钻石", -0.95f, -6.3f},   {"钻石", 0.95f, -6.2f},    {"钻石", 2.05f, -5.75f}};
