@@ -3,11 +3,14 @@
 // median and 99th percentile in milliseconds:
 //   Rest       — the starting heap, nobody playing,
 //   Firing     — the same while the finger stays on the play area,
-//   ExtraCoins — 1,000 or 2,000 more coins poured onto the heap and settled.
+//   ExtraCoins — 1,000 or 2,000 more coins poured onto the heap and settled
+//                (three pours, a third of the frames each).
 // The same figures in the thread's CPU time (cpu_median_ms, cpu_p99_ms).
 // Counters also give the physics step's own share (physics_ms, a mean; of it
 // broadphase_ms, contacts_ms and solver_ms), the bodies being
-// simulated (awake, a mean) and the items on the board.
+// simulated (awake, a mean), the items on the board, the broadphase pairs and
+// what became of them (full contact tests, pairs apart, contacts kept, pairs
+// passed over unlooked at), and resting bodies woken (all and by an approach).
 // Run it on one core: taskset -c 2 build/bench/bench_board
 #include <benchmark/benchmark.h>
 
@@ -41,12 +44,12 @@ struct Game {
     std::filesystem::path dir;
     std::unique_ptr<GameSession> session;
 
-    Game() {
+    explicit Game(uint64_t seed) {
         dir = std::filesystem::temp_directory_path() / ("sg-bench-board-" + std::to_string(::getpid()));
         std::filesystem::remove_all(dir);
         CommandLine c;
         c.engine.headless = true;
-        c.engine.seed = 7;
+        c.engine.seed = seed;
         c.assetsDir = SG_BUILD_ASSETS_DIR;
         c.dataDir = dir.string();
         session = std::make_unique<GameSession>(c);
@@ -109,49 +112,100 @@ double physicsMs(const platform::PhysicsStats& s) {
     return s.times.broadphase + s.times.contacts + s.times.solver + s.times.world;
 }
 
+// The physics counters over one stretch of play.
+struct Counts {
+    double awake = 0, pairs = 0, manifolds = 0;
+    platform::PhysicsStats from, to;  // the stretch's first and last stats
+    double frames = 0;
+};
+
+// A stretch of play on one board, made ready to be measured.
+std::unique_ptr<Game> prepare(uint64_t seed, bool firing, int extra) {
+    auto g = std::make_unique<Game>(seed);
+    for (int poured = 0; poured < extra; poured += 100) {
+        pour(std::min(100, extra - poured));
+        g->run(20);
+    }
+    if (extra > 0) g->run(60 * 10);  // the pour settles
+    if (firing) Const::d3->pointerDown();
+    g->run(60 * 5);  // the fired coins reach the heap
+    return g;
+}
+
 void run(benchmark::State& state, bool firing, int extra) {
     try {
-        Game g;
-        for (int poured = 0; poured < extra; poured += 100) {
-            pour(std::min(100, extra - poured));
-            g.run(20);
-        }
-        if (extra > 0) g.run(60 * 10);  // the pour settles
-        if (firing) Const::d3->pointerDown();
-        g.run(60 * 5);  // the fired coins reach the heap
+        // A pour is chaotic: one poured heap stays awake more than another, so the
+        // cases with extra coins measure three pours, a third of the frames each.
+        const std::vector<uint64_t> seeds = extra > 0 ? std::vector<uint64_t>{7, 8, 9} : std::vector<uint64_t>{7};
+        const auto perPour = static_cast<int64_t>(state.max_iterations) / static_cast<int64_t>(seeds.size());
         std::vector<double> ms, cpu;
-        double awake = 0, pairs = 0, manifolds = 0;
-        const platform::PhysicsStats before = platform::Physics::stats();
+        std::vector<Counts> counts;
+        std::unique_ptr<Game> g;
+        int64_t left = 0;
+        double items = 0;
+        auto close = [&] {
+            if (!g) return;
+            counts.back().to = platform::Physics::stats();
+            items += static_cast<double>(Const::d3->items->size()) / static_cast<double>(seeds.size());
+            g.reset();
+        };
         for (auto _ : state) {
-            g.play();
+            if (left == 0 && counts.size() < seeds.size()) {
+                state.PauseTiming();
+                close();
+                g = prepare(seeds[counts.size()], firing, extra);
+                counts.emplace_back();
+                counts.back().from = platform::Physics::stats();
+                left = perPour;
+                state.ResumeTiming();
+            }
+            --left;
+            g->play();
             const auto t0 = std::chrono::steady_clock::now();
             const double c0 = threadCpuMs();
-            g.session->run(1);
+            g->session->run(1);
             cpu.push_back(threadCpuMs() - c0);
             ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
             const platform::PhysicsStats now = platform::Physics::stats();
-            awake += now.awake;
-            pairs += now.pairs;
-            manifolds += now.manifolds;
+            Counts& c = counts.back();
+            c.awake += now.awake;
+            c.pairs += now.pairs;
+            c.manifolds += now.manifolds;
+            ++c.frames;
         }
+        close();
         const double frames = static_cast<double>(ms.size());
         state.counters["median_ms"] = quantile(ms, 0.5);
         state.counters["p99_ms"] = quantile(ms, 0.99);
         state.counters["cpu_median_ms"] = quantile(cpu, 0.5);
         state.counters["cpu_p99_ms"] = quantile(cpu, 0.99);
-        const platform::PhysicsStats after = platform::Physics::stats();
-        if (after.subSteps == before.subSteps) throw std::runtime_error("the board stood still");
-        state.counters["physics_ms"] = (physicsMs(after) - physicsMs(before)) / frames;
-        state.counters["broadphase_ms"] = (after.times.broadphase - before.times.broadphase) / frames;
-        state.counters["contacts_ms"] = (after.times.contacts - before.times.contacts) / frames;
-        state.counters["solver_ms"] =
-            (after.times.solver - before.times.solver) / frames;
-        state.counters["awake"] = awake / frames;
-        state.counters["pairs"] = pairs / frames;
-        state.counters["tests"] = double(after.contactTests - before.contactTests) / frames;
-        state.counters["kept"] = double(after.contactsKept - before.contactsKept) / frames;
-        state.counters["manifolds"] = manifolds / frames;
-        state.counters["items"] = static_cast<double>(Const::d3->items->size());
+        // Sums over the stretches, per frame.
+        auto perFrame = [&](auto field) {
+            double sum = 0;
+            for (const Counts& c : counts) sum += field(c);
+            return sum / frames;
+        };
+        using S = platform::PhysicsStats;
+        auto delta = [&](auto get) { return perFrame([&](const Counts& c) { return double(get(c.to) - get(c.from)); }); };
+        for (const Counts& c : counts)
+            if (c.to.subSteps == c.from.subSteps) throw std::runtime_error("the board stood still");
+        state.counters["physics_ms"] = delta([](const S& s) { return physicsMs(s); });
+        state.counters["broadphase_ms"] = delta([](const S& s) { return s.times.broadphase; });
+        state.counters["contacts_ms"] = delta([](const S& s) { return s.times.contacts; });
+        state.counters["solver_ms"] = delta([](const S& s) { return s.times.solver; });
+        state.counters["awake"] = perFrame([](const Counts& c) { return c.awake; });
+        state.counters["pairs"] = perFrame([](const Counts& c) { return c.pairs; });
+        state.counters["manifolds"] = perFrame([](const Counts& c) { return c.manifolds; });
+        state.counters["tests"] = delta([](const S& s) { return s.contactTests; });
+        state.counters["kept"] = delta([](const S& s) { return s.contactsKept; });
+        state.counters["passed"] = delta([](const S& s) { return s.contactsPassed; });
+        state.counters["apart"] = delta([](const S& s) { return s.contactsApart; });
+        state.counters["wakes"] = delta([](const S& s) {
+            const S::Wakes& w = s.wakes;
+            return w.kinematic + w.pressed + w.slid + w.approached + w.released + w.code;
+        });
+        state.counters["approached"] = delta([](const S& s) { return s.wakes.approached; });
+        state.counters["items"] = items;
     } catch (const std::exception& e) {
         state.SkipWithError(e.what());
     }

@@ -5,6 +5,7 @@
 #include <BulletCollision/NarrowPhaseCollision/btGjkPairDetector.h>
 #include <BulletCollision/NarrowPhaseCollision/btVoronoiSimplexSolver.h>
 
+#include <algorithm>
 #include <new>
 
 #include "platform/physics/face_contacts.h"
@@ -32,9 +33,37 @@ btScalar gapBetween(const btCollisionObjectWrapper* a, const btCollisionObjectWr
     return closest.gap;
 }
 
-class CoherentConvexAlgorithm : public btConvexConvexAlgorithm {
+// A convex pair's contact, tested in full only when the pair has moved relative to
+// itself. The pair holds a manifold only while it touches: most pairs of a heap
+// are neighbours whose boxes overlap and whose shapes do not, and every manifold
+// is visited by every walk over the world's contacts at every sub-step.
+// The pairs found apart, each with the travel of its two bodies (added up) that
+// may close its gap; a pair's entry is named by its index + 1 in the broadphase
+// pair's spare field, and belongs to the pair's algorithm (an entry whose owner is
+// not the pair's algorithm says nothing). Small and in one block: the walk over
+// thousands of pairs apart reads these instead of the bodies and the algorithms.
+struct Apart {
+    double limit;
+    int a, b;  // body slots
+    const btCollisionAlgorithm* owner;
+};
+std::vector<Apart> apartPairs;
+std::vector<int> freeApart;
+btBroadphasePair* currentPair = nullptr;  // the pair the near callback is processing
+
+class CoherentConvexAlgorithm : public btActivatingCollisionAlgorithm {
 public:
-    using btConvexConvexAlgorithm::btConvexConvexAlgorithm;
+    CoherentConvexAlgorithm(const btCollisionAlgorithmConstructionInfo& ci, const btCollisionObjectWrapper* a,
+                            const btCollisionObjectWrapper* b, btConvexPenetrationDepthSolver* pd)
+        : btActivatingCollisionAlgorithm(ci, a, b), pd_(pd), manifold_(ci.m_manifold), owned_(!ci.m_manifold) {}
+
+    ~CoherentConvexAlgorithm() override {
+        if (owned_ && manifold_) m_dispatcher->releaseManifold(manifold_);
+        if (apart_ >= 0 && size_t(apart_) < apartPairs.size()) {
+            apartPairs[size_t(apart_)] = {0, 0, 0, nullptr};
+            freeApart.push_back(apart_);
+        }
+    }
 
     void processCollision(const btCollisionObjectWrapper* a, const btCollisionObjectWrapper* b,
                           const btDispatcherInfo& info, btManifoldResult* out) override {
@@ -49,9 +78,12 @@ public:
             if (moved <= Config::tolerance && turn <= Config::turnTolerance) {
                 // The same features touch (or nothing does): bring the old points up
                 // to the bodies' new placement, dropping those that came apart.
-                if (auto* m = const_cast<btPersistentManifold*>(getManifold()); m && m->getNumContacts() > 0) {
-                    out->setPersistentManifold(m);
+                if (manifold_ && manifold_->getNumContacts() > 0) {
+                    out->setPersistentManifold(manifold_);
                     out->refreshContactPoints();
+                    releaseIfApart();
+                } else if (gap_ > 0) {
+                    passOver(a, b, gap_ - moved - turn * radiusB_);
                 }
                 ++Config::stats.reused;
                 return;
@@ -59,6 +91,7 @@ public:
             // Apart by `gap_` when last tested: no point of b has come nearer to a
             // than moved + turn × b's radius since.
             if (gap_ > 0 && moved + turn * radiusB_ < gap_) {
+                passOver(a, b, gap_ - moved - turn * radiusB_);
                 ++Config::stats.reused;
                 return;
             }
@@ -68,36 +101,84 @@ public:
         tested_ = true;
         ++Config::stats.tests;
         gap_ = 0;
-        const btPersistentManifold* m = getManifold();
-        if ((!m || m->getNumContacts() == 0) && Config::tolerance > 0) {
+        if (manifold_->getNumContacts() == 0 && Config::tolerance > 0) {
             ++Config::stats.separated;
             // Kept a little short of the contact distance so that contacts start in time.
-            const btScalar slack = (m ? m->getContactBreakingThreshold() : btScalar(0.02)) + btScalar(0.002);
+            const btScalar slack = manifold_->getContactBreakingThreshold() + btScalar(0.002);
             gap_ = gapBetween(a, b) - slack;
             btVector3 centre;
             b->getCollisionShape()->getBoundingSphere(centre, radiusB_);
             radiusB_ += centre.length();
         }
+        passOver(a, b, gap_);
+        releaseIfApart();
+    }
+
+    btScalar calculateTimeOfImpact(btCollisionObject* a, btCollisionObject* b, const btDispatcherInfo& info,
+                                   btManifoldResult* out) override {
+        btCollisionAlgorithmConstructionInfo ci(m_dispatcher, 1);
+        ci.m_manifold = manifold_;
+        return btConvexConvexAlgorithm(manifold_, ci, nullptr, nullptr, pd_, 0, 3)
+            .calculateTimeOfImpact(a, b, info, out);
+    }
+
+    void getAllContactManifolds(btManifoldArray& manifolds) override {
+        if (manifold_ && owned_) manifolds.push_back(manifold_);
     }
 
 private:
     void fullTest(const btCollisionObjectWrapper* a, const btCollisionObjectWrapper* b, const btDispatcherInfo& info,
                   btManifoldResult* out) {
-        // The first test makes the manifold.
-        if (auto* m = const_cast<btPersistentManifold*>(getManifold()); m && Config::faceContacts) {
-            out->setPersistentManifold(m);
-            if (faceContacts(a, b, out)) {
-                out->refreshContactPoints();
-                ++Config::stats.faces;
-                return;
-            }
+        if (!manifold_) manifold_ = m_dispatcher->getNewManifold(a->getCollisionObject(), b->getCollisionObject());
+        out->setPersistentManifold(manifold_);
+        if (Config::faceContacts && faceContacts(a, b, out)) {
+            out->refreshContactPoints();
+            ++Config::stats.faces;
+            return;
         }
-        btConvexConvexAlgorithm::processCollision(a, b, info, out);
+        // Bullet's general convex test, on this pair's manifold.
+        btCollisionAlgorithmConstructionInfo ci(m_dispatcher, 1);
+        ci.m_manifold = manifold_;
+        btConvexConvexAlgorithm(manifold_, ci, a, b, pd_, 0, 3).processCollision(a, b, info, out);
+        // It refreshes only manifolds of its own.
+        out->refreshContactPoints();
     }
 
+    // The near callback passes this pair over until its bodies have travelled
+    // `gap` between them (nothing if the gap is not positive).
+    void passOver(const btCollisionObjectWrapper* a, const btCollisionObjectWrapper* b, btScalar gap) {
+        // Only a pair's own algorithm, not one of a compound's parts.
+        if (!currentPair || currentPair->m_algorithm != this) return;
+        const int ia = a->getCollisionObject()->getUserIndex(), ib = b->getCollisionObject()->getUserIndex();
+        const auto& t = Config::travel;
+        if (ia < 0 || ib < 0 || size_t(ia) >= t.size() || size_t(ib) >= t.size()) return;
+        if (apart_ < 0) {
+            if (!freeApart.empty()) {
+                apart_ = freeApart.back();
+                freeApart.pop_back();
+            } else {
+                apart_ = int(apartPairs.size());
+                apartPairs.emplace_back();
+            }
+        }
+        apartPairs[size_t(apart_)] = {gap > 0 ? double(gap) + t[size_t(ia)] + t[size_t(ib)] : -1.0, ia, ib, this};
+        currentPair->m_internalTmpValue = apart_ + 1;
+    }
+
+    // A pair found apart gives its manifold back (a shared one is the owner's).
+    void releaseIfApart() {
+        if (!owned_ || !manifold_ || manifold_->getNumContacts() > 0) return;
+        m_dispatcher->releaseManifold(manifold_);
+        manifold_ = nullptr;
+    }
+
+    btConvexPenetrationDepthSolver* pd_;
+    btPersistentManifold* manifold_;
+    bool owned_;
     btTransform rel_;
     btScalar gap_ = 0, radiusB_ = 0;
     bool tested_ = false;
+    int apart_ = -1;  // entry in apartPairs
 };
 
 struct CoherentCreateFunc : btCollisionAlgorithmCreateFunc {
@@ -106,7 +187,7 @@ struct CoherentCreateFunc : btCollisionAlgorithmCreateFunc {
                                                    const btCollisionObjectWrapper* a,
                                                    const btCollisionObjectWrapper* b) override {
         void* mem = ci.m_dispatcher1->allocateCollisionAlgorithm(sizeof(CoherentConvexAlgorithm));
-        return new (mem) CoherentConvexAlgorithm(ci.m_manifold, ci, a, b, pd_, 0, 3);
+        return new (mem) CoherentConvexAlgorithm(ci, a, b, pd_);
     }
     btConvexPenetrationDepthSolver* pd_;
 };
@@ -126,6 +207,27 @@ CoherentCollisionConfiguration::CoherentCollisionConfiguration()
     : btDefaultCollisionConfiguration(constructionInfo()), coherent_(new CoherentCreateFunc(m_pdSolver)) {}
 
 CoherentCollisionConfiguration::~CoherentCollisionConfiguration() { delete coherent_; }
+
+void CoherentCollisionConfiguration::nearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
+                                                  const btDispatcherInfo& info) {
+    if (const int k = pair.m_internalTmpValue - 1; k >= 0 && size_t(k) < apartPairs.size() && pair.m_algorithm) {
+        const Apart& p = apartPairs[size_t(k)];
+        if (p.owner == pair.m_algorithm && travel[size_t(p.a)] + travel[size_t(p.b)] < p.limit) {
+            ++stats.reused;
+            ++stats.passed;
+            return;
+        }
+    }
+    currentPair = &pair;
+    btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+    currentPair = nullptr;
+}
+
+void CoherentCollisionConfiguration::forget() {
+    // Entries still owned by algorithms are kept (their owners free them).
+    for (Apart& p : apartPairs) p.limit = -1;
+    std::fill(travel.begin(), travel.end(), 0.0);
+}
 
 btCollisionAlgorithmCreateFunc* CoherentCollisionConfiguration::getCollisionAlgorithmCreateFunc(int t0, int t1) {
     btCollisionAlgorithmCreateFunc* f = btDefaultCollisionConfiguration::getCollisionAlgorithmCreateFunc(t0, t1);

@@ -8,6 +8,7 @@
 #include <btBulletCollisionCommon.h>
 
 #include <cstdint>
+#include <vector>
 
 namespace platform::physics_detail {
 
@@ -16,6 +17,7 @@ struct CoherenceStats {
     int64_t reused = 0;  // sub-steps a pair kept its contacts
     int64_t separated = 0;  // full tests that found the pair apart
     int64_t faces = 0;      // full tests done as a face-on-face touch (face_contacts.h)
+    int64_t passed = 0;     // sub-steps a pair apart was passed over unlooked at (of reused)
 };
 
 class CoherentCollisionConfiguration : public btDefaultCollisionConfiguration {
@@ -30,6 +32,16 @@ public:
     static inline float turnTolerance = 0.002f;  // radians
     static inline bool faceContacts = true;  // flat coins on faces found directly
     static inline CoherenceStats stats;
+
+    // How far any point of each body may have moved since the world was made, by
+    // the body's slot (its collision object's user index), kept by the world. A
+    // pair found apart by a gap is passed over without a look at either body while
+    // the two have travelled less than the gap between them.
+    static inline std::vector<double> travel;
+    // Bullet's near callback, with the pairs known to be apart passed over.
+    static void nearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info);
+    // Forgets the pairs known to be apart and the bodies' travel (a new world).
+    static void forget();
 
 private:
     btCollisionAlgorithmCreateFunc* coherent_;

@@ -95,6 +95,7 @@ struct PhysicsStats {
     int64_t contactTests = 0, contactsKept = 0;
     int64_t contactsApart = 0;  // full tests that found the pair apart
     int64_t contactFaces = 0;   // full tests done directly as a face on a face
+    int64_t contactsPassed = 0; // sub-steps a pair known to be apart was not looked at (of kept)
     // Where the time went, milliseconds since the world was made: Bullet's
     // broadphase, contact tests and solver, and the world's own work
     // around them (following nodes, resting and waking, contact events).

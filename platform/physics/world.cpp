@@ -128,6 +128,10 @@ void World::create() {
     // Resting bodies keep their boxes; only moving ones are refreshed.
     world_->setForceUpdateAllAabbs(false);
     world_->getPairCache()->setOverlapFilterCallback(&pairFilter_);
+    CoherentCollisionConfiguration::forget();
+    freeSlots_.clear();
+    CoherentCollisionConfiguration::travel.clear();
+    dispatcher_->setNearCallback(&CoherentCollisionConfiguration::nearCallback);
 }
 
 bool World::PairFilter::needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const {
@@ -584,6 +588,19 @@ void World::addToWorld(Record& r) {
     if (r.inWorld || !r.body) return;
     r.layer = r.nodeRaw->layer() & 31;
     r.matrixVersion = matrixVersion;
+    auto& travel = CoherentCollisionConfiguration::travel;
+    if (!freeSlots_.empty()) {
+        r.slot = freeSlots_.back();
+        freeSlots_.pop_back();
+    } else {
+        r.slot = int(travel.size());
+        travel.push_back(0);
+    }
+    r.body->setUserIndex(r.slot);
+    r.counted = r.body->getWorldTransform();
+    btVector3 centre;
+    r.body->getCollisionShape()->getBoundingSphere(centre, r.reach);
+    r.reach += centre.length();
     world_->addRigidBody(r.body.get(), int(1u << r.layer), int(matrix[r.layer]));
     if (r.isDynamic()) {
         if (!r.rb->useGravity()) r.body->setGravity(btVector3(0, 0, 0));
@@ -600,12 +617,30 @@ void World::removeFromWorld(Record& r) {
     wakeTouching(r.body.get());
     world_->removeRigidBody(r.body.get());
     r.inWorld = false;
+    freeSlots_.push_back(r.slot);
+    r.body->setUserIndex(-1);
+    r.slot = -1;
+}
+
+// Adds how far any point of the body may have moved since it was last counted:
+// its origin's move plus its farthest point's share of the turn (the change of the
+// rotation matrix, in the Frobenius norm, bounds what it does to a unit vector).
+void World::countTravel(Record& r) {
+    if (r.slot < 0) return;
+    const btTransform& t = r.body->getWorldTransform();
+    btScalar turn2 = 0;
+    for (int i = 0; i < 3; ++i) turn2 += (t.getBasis()[i] - r.counted.getBasis()[i]).length2();
+    const btScalar d = (t.getOrigin() - r.counted.getOrigin()).length() + btSqrt(turn2) * r.reach;
+    if (d == 0) return;
+    CoherentCollisionConfiguration::travel[size_t(r.slot)] += double(d);
+    r.counted = t;
 }
 
 // ---------------------------------------------------------------- resting
 
 void World::freeze(Record& r) {
     btRigidBody& b = *r.body;
+    countTravel(r);  // its last sub-step's move
     b.setLinearVelocity(btVector3(0, 0, 0));
     b.setAngularVelocity(btVector3(0, 0, 0));
     // A resting body is a fixed obstacle to the others: no mass, no island, no
@@ -749,6 +784,7 @@ void World::teleport(Record& r, const btTransform& t) {
     b.setWorldTransform(t);
     b.setInterpolationWorldTransform(t);
     if (r.inWorld) {
+        countTravel(r);
         world_->updateSingleAabb(&b);
         wakeTouching(&b);
     }
@@ -929,6 +965,9 @@ void World::subStep(int k, int n) {
     }
     for (auto& rp : records_)
         if (rp->riding() && rp->inWorld) rp->body->setWorldTransform(rp->carrier->body->getWorldTransform() * rp->rideOffset);
+    // Resting and static bodies move only by code (teleport counts it).
+    for (auto& rp : records_)
+        if (rp->inWorld && rp->rb && !rp->resting) countTravel(*rp);
     world_->stepSimulation(btScalar(settings.subStep), 0, btScalar(settings.subStep));
     world_->dropPredictiveContacts();
     ++subSteps_;
@@ -951,6 +990,10 @@ void World::wakeAhead() {
                 return true;
             Record* r = recordOfObject(static_cast<const btCollisionObject*>(p->m_clientObject));
             if (!r || !(r->resting || r->riding())) return true;
+            // Only what lies ahead can be hit; what the mover leaves behind or
+            // passes beside is left alone (a slide along it wakes it by contact).
+            const btVector3 towards = (p->m_aabbMin + p->m_aabbMax - self->m_aabbMin - self->m_aabbMax) * btScalar(0.5);
+            if (towards.dot(mover->body->getLinearVelocity()) <= 0) return true;
             if (r->riding()) {
                 // What travels along with a rider does not hit it.
                 const btRigidBody& c = *r->carrier->body;
@@ -1237,6 +1280,7 @@ PhysicsStats World::stats() const {
     s.contactsKept = CoherentCollisionConfiguration::stats.reused;
     s.contactsApart = CoherentCollisionConfiguration::stats.separated;
     s.contactFaces = CoherentCollisionConfiguration::stats.faces;
+    s.contactsPassed = CoherentCollisionConfiguration::stats.passed;
     if (world_) s.times = world_->times;
     s.times.world = worldMs_;
     return s;

@@ -105,6 +105,13 @@ struct Record {
         return !riding() || carrier->kinematicActive();
     }
 
+    // Travel (see CoherentCollisionConfiguration::travel): the body's slot while
+    // it is in the world, its placement when its travel was last counted, and how
+    // far its farthest point lies from its origin.
+    int slot = -1;
+    btTransform counted = btTransform::getIdentity();
+    btScalar reach = 0;
+
     bool isDynamic() const { return rb && !rb->isKinematic(); }
     bool isKinematic() const { return rb && rb->isKinematic(); }
 };
@@ -167,6 +174,9 @@ private:
     static Record* movingCarrier(Record& o);
     bool supportedBy(const btPersistentManifold& m, bool aIsUpper, int np) const;
     void wakeTouching(const btCollisionObject* o);
+
+    void countTravel(Record& r);
+    std::vector<int> freeSlots_;
 
     void writeBack();
     void deliverEvents();
