@@ -14,8 +14,10 @@
 #include "app/main.h"
 #include "board/d3.h"
 #include "board/game.h"
+#include "board/role.h"
 #include "data/json.h"
 #include "data/user_storage.h"
+#include "platform/physics/collision_listener.h"
 #include "platform/physics/physics.h"
 #include "platform/physics/rigidbody.h"
 #include "runtime/delays.h"
@@ -52,6 +54,15 @@ struct Spot {
 // How far a new game's running machine may lift an item above where the layout
 // lays it (the board's promise is 0.3; the proof keeps a margin for other seeds).
 constexpr float kMaxClimb = 0.25f;
+
+// Notes what touches a role's body: an item of the heap that does wears the role
+// down with no one playing.
+struct RoleTouches : platform::Component, platform::CollisionListener {
+    std::vector<const platform::Node*>* touched = nullptr;
+    void onCollisionBegin(const std::shared_ptr<platform::Node>& other) override {
+        if (touched && other) touched->push_back(other.get());
+    }
+};
 
 // Where the prizes are laid on the heap, a little apart from each other.
 const Spot kPrizeSpots[] = {{"宝箱50", -1.25f, -5.55f}, {"宝箱50", 1.35f, -5.35f}, {"宝箱10", 0.2f, -5.45f},
@@ -218,25 +229,34 @@ HeapResult HeapBuilder::build(const std::function<void(const std::string&)>& pro
     // A new game on a running machine, on `layout`: where the items lay that rose
     // more than kMaxClimb above it within the game's first twenty seconds (the
     // pushers sweep the deck from the first stroke, and a coin lying where their
-    // pile rides up is not where an operator leaves one), and the highest rise.
+    // pile rides up is not where an operator leaves one) or that touched a role
+    // (the heap alone must not wear the roles down), and the highest rise.
     struct Climb {
         float rise = 0;
+        int roleTouches = 0;  // items that touched a role
         std::vector<Vec3> from;
     };
     auto climb = [&](uint64_t seed, const Items& layout) {
         Climb c;
         if (!openSession(seed, layout, false)) return c;
         Const::game->伤害 = 0;
+        std::vector<const platform::Node*> touched;
+        if (Const::d3->roles)
+            for (const auto& role : *Const::d3->roles)
+                if (role && role->body()) role->body()->addComponent<RoleTouches>()->touched = &touched;
         struct Track {
             NodePtr node;
             Vec3 from;
             float rise = 0;
+            bool touchedRole = false;
         };
         std::vector<Track> tracks;
         for (const auto& rb : *Const::d3->items) tracks.push_back({rb->node()->ptr(), rb->node()->localPosition()});
         for (int f = 0; f < 60 * 20; ++f) {
             run(1);
             for (Track& t : tracks) {
+                if (t.node && std::find(touched.begin(), touched.end(), t.node.get()) != touched.end())
+                    t.touchedRole = true;
                 if (!t.node) continue;
                 if (t.node->destroyed() || t.node->localPosition().y < -1.f) {
                     t.node = nullptr;  // collected over the edge
@@ -247,7 +267,8 @@ HeapResult HeapBuilder::build(const std::function<void(const std::string&)>& pro
         }
         for (const Track& t : tracks) {
             c.rise = std::max(c.rise, t.rise);
-            if (t.rise > kMaxClimb) c.from.push_back(t.from);
+            if (t.rise > kMaxClimb || t.touchedRole) c.from.push_back(t.from);
+            if (t.touchedRole) ++c.roleTouches;
         }
         return c;
     };
@@ -320,7 +341,8 @@ HeapResult HeapBuilder::build(const std::function<void(const std::string&)>& pro
                 const Climb c = climb(proofSeed, layout);
                 if (!session) return result;
                 if (c.from.empty()) continue;
-                say("proof: a new game on a running machine lifted an item by " + std::to_string(c.rise));
+                say("proof: a new game on a running machine lifted an item by " + std::to_string(c.rise) + ", " +
+                    std::to_string(c.roleTouches) + " items touched a role");
                 held = 0;
                 if (!openSession(proofSeed, layout, true)) return result;
                 for (const Vec3& p : c.from) {
