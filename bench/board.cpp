@@ -3,8 +3,8 @@
 // median and 99th percentile in milliseconds:
 //   Rest       — the starting heap, nobody playing,
 //   Firing     — the same while the finger stays on the play area,
-//   ExtraCoins — 1,000 or 2,000 more coins poured onto the heap and settled
-//                (three pours, a third of the frames each).
+//   ExtraCoins — 1,000 or 2,000 more coins poured onto the heap and settled;
+// each over three games on seeds 7, 8 and 9, a third of the frames each.
 // The same figures in the thread's CPU time (cpu_median_ms, cpu_p99_ms).
 // Counters also give the physics step's own share (physics_ms, a mean; of it
 // broadphase_ms, contacts_ms and solver_ms), the bodies being
@@ -134,9 +134,10 @@ std::unique_ptr<Game> prepare(uint64_t seed, bool firing, int extra) {
 
 void run(benchmark::State& state, bool firing, int extra) {
     try {
-        // A pour is chaotic: one poured heap stays awake more than another, so the
-        // cases with extra coins measure three pours, a third of the frames each.
-        const std::vector<uint64_t> seeds = extra > 0 ? std::vector<uint64_t>{7, 8, 9} : std::vector<uint64_t>{7};
+        // Play is chaotic: one run's heap stays awake more than another's (a pour,
+        // the roles a seed lines up, where the fired coins land), so each case
+        // measures three games on three seeds, a third of the frames each.
+        const std::vector<uint64_t> seeds{7, 8, 9};
         const auto perPour = static_cast<int64_t>(state.max_iterations) / static_cast<int64_t>(seeds.size());
         std::vector<double> ms, cpu;
         std::vector<Counts> counts;
