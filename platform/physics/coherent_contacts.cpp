@@ -5,7 +5,6 @@
 #include <BulletCollision/NarrowPhaseCollision/btGjkPairDetector.h>
 #include <BulletCollision/NarrowPhaseCollision/btVoronoiSimplexSolver.h>
 
-#include <algorithm>
 #include <new>
 
 #include "platform/physics/face_contacts.h"
@@ -33,13 +32,10 @@ btScalar gapBetween(const btCollisionObjectWrapper* a, const btCollisionObjectWr
     return closest.gap;
 }
 
-// A convex pair's contact, tested in full only when the pair has moved relative to
-// itself. The pair holds a manifold only while it touches: most pairs of a heap
-// are neighbours whose boxes overlap and whose shapes do not, and every manifold
-// is visited by every walk over the world's contacts at every sub-step.
 // The pairs found apart, each with the travel of its two bodies (added up) that
 // may close its gap; a pair's entry is named by its index + 1 in the broadphase
-// pair's spare field, and belongs to the pair's algorithm (an entry whose owner is
+// pair's spare field (which Bullet clears for every new pair and otherwise leaves
+// alone), and belongs to the pair's algorithm (an entry whose owner is
 // not the pair's algorithm says nothing). Small and in one block: the walk over
 // thousands of pairs apart reads these instead of the bodies and the algorithms.
 struct Apart {
@@ -51,6 +47,10 @@ std::vector<Apart> apartPairs;
 std::vector<int> freeApart;
 btBroadphasePair* currentPair = nullptr;  // the pair the near callback is processing
 
+// A convex pair's contact, tested in full only when the pair has moved relative to
+// itself. The pair holds a manifold only while it touches: most pairs of a heap
+// are neighbours whose boxes overlap and whose shapes do not, and every manifold
+// is visited by every walk over the world's contacts at every sub-step.
 class CoherentConvexAlgorithm : public btActivatingCollisionAlgorithm {
 public:
     CoherentConvexAlgorithm(const btCollisionAlgorithmConstructionInfo& ci, const btCollisionObjectWrapper* a,
@@ -226,7 +226,7 @@ void CoherentCollisionConfiguration::nearCallback(btBroadphasePair& pair, btColl
 void CoherentCollisionConfiguration::forget() {
     // Entries still owned by algorithms are kept (their owners free them).
     for (Apart& p : apartPairs) p.limit = -1;
-    std::fill(travel.begin(), travel.end(), 0.0);
+    travel.clear();
 }
 
 btCollisionAlgorithmCreateFunc* CoherentCollisionConfiguration::getCollisionAlgorithmCreateFunc(int t0, int t1) {

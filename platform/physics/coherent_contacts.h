@@ -4,7 +4,8 @@
 // other from step to step, also while the heap is carried or shoved as a whole: for
 // those the contact points found last time are still right, and refreshing them is
 // enough. This collision configuration gives convex pairs an algorithm that runs
-// the full test only when the pair has moved relative to itself since its last one.
+// the full test only when the pair has moved relative to itself since its last one,
+// and a near callback that passes over the pairs known to be apart.
 #include <btBulletCollisionCommon.h>
 
 #include <cstdint>
@@ -40,7 +41,7 @@ public:
     static inline std::vector<double> travel;
     // Bullet's near callback, with the pairs known to be apart passed over.
     static void nearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info);
-    // Forgets the pairs known to be apart and the bodies' travel (a new world).
+    // Forgets the pairs known to be apart and the bodies' slots (a new world).
     static void forget();
 
 private:

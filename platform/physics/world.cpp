@@ -130,7 +130,6 @@ void World::create() {
     world_->getPairCache()->setOverlapFilterCallback(&pairFilter_);
     CoherentCollisionConfiguration::forget();
     freeSlots_.clear();
-    CoherentCollisionConfiguration::travel.clear();
     dispatcher_->setNearCallback(&CoherentCollisionConfiguration::nearCallback);
 }
 
