@@ -116,7 +116,6 @@ double physicsMs(const platform::PhysicsStats& s) {
 struct Counts {
     double awake = 0, pairs = 0, manifolds = 0;
     platform::PhysicsStats from, to;  // the stretch's first and last stats
-    double frames = 0;
 };
 
 // A stretch of play on one board, made ready to be measured.
@@ -138,7 +137,7 @@ void run(benchmark::State& state, bool firing, int extra) {
         // the roles a seed lines up, where the fired coins land), so each case
         // measures three games on three seeds, a third of the frames each.
         const std::vector<uint64_t> seeds{7, 8, 9};
-        const auto perPour = static_cast<int64_t>(state.max_iterations) / static_cast<int64_t>(seeds.size());
+        const auto perGame = static_cast<int64_t>(state.max_iterations) / static_cast<int64_t>(seeds.size());
         std::vector<double> ms, cpu;
         std::vector<Counts> counts;
         std::unique_ptr<Game> g;
@@ -157,7 +156,7 @@ void run(benchmark::State& state, bool firing, int extra) {
                 g = prepare(seeds[counts.size()], firing, extra);
                 counts.emplace_back();
                 counts.back().from = platform::Physics::stats();
-                left = perPour;
+                left = perGame;
                 state.ResumeTiming();
             }
             --left;
@@ -172,7 +171,6 @@ void run(benchmark::State& state, bool firing, int extra) {
             c.awake += now.awake;
             c.pairs += now.pairs;
             c.manifolds += now.manifolds;
-            ++c.frames;
         }
         close();
         const double frames = static_cast<double>(ms.size());

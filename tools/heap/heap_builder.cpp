@@ -254,9 +254,11 @@ HeapResult HeapBuilder::build(const std::function<void(const std::string&)>& pro
         for (const auto& rb : *Const::d3->items) tracks.push_back({rb->node()->ptr(), rb->node()->localPosition()});
         for (int f = 0; f < 60 * 20; ++f) {
             run(1);
+            for (const platform::Node* n : touched)
+                for (Track& t : tracks)
+                    if (t.node.get() == n) t.touchedRole = true;
+            touched.clear();
             for (Track& t : tracks) {
-                if (t.node && std::find(touched.begin(), touched.end(), t.node.get()) != touched.end())
-                    t.touchedRole = true;
                 if (!t.node) continue;
                 if (t.node->destroyed() || t.node->localPosition().y < -1.f) {
                     t.node = nullptr;  // collected over the edge
