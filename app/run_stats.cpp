@@ -27,6 +27,7 @@ double RunStats::sinceStartMs() {
 
 void RunStats::reset() {
     coinsFired = coinsCollected = rolesKilled = drumsStruck = lotteries = 0;
+    boardItemFrames = boardItemSum = boardItemsMost = 0;
     prizes.clear();
     firstMenuMs = -1;
 }
@@ -49,6 +50,9 @@ std::string RunStats::json(int64_t frames, const std::vector<float>& frameTimesM
     j["rolesKilled"] = rolesKilled;
     j["drumsStruck"] = drumsStruck;
     j["lotteries"] = lotteries;
+    const double mean = boardItemFrames > 0 ? static_cast<double>(boardItemSum) / static_cast<double>(boardItemFrames) : 0;
+    j["boardItemsMean"] = std::round(mean * 10.0) / 10.0;
+    j["boardItemsMost"] = boardItemsMost;
     j["currencies"] = nlohmann::ordered_json::object();
     if (Const::userStorage && Const::userStorage->items)
         for (const auto& [name, amount] : *Const::userStorage->items) j["currencies"][name] = amount;

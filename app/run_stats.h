@@ -16,6 +16,13 @@ public:
     static inline int64_t rolesKilled = 0;
     static inline int64_t drumsStruck = 0;
     static inline int64_t lotteries = 0;  // points lotteries played to their prize
+    // Items on the board, taken once a board frame: their sum, frames and most.
+    static inline int64_t boardItemFrames = 0, boardItemSum = 0, boardItemsMost = 0;
+    static void boardItems(int64_t n) {
+        ++boardItemFrames;
+        boardItemSum += n;
+        if (n > boardItemsMost) boardItemsMost = n;
+    }
 
     // Milliseconds from the program's start (markStart) to the first frame that
     // shows the menu; negative until then.
@@ -30,8 +37,9 @@ public:
     }
     static void reset();
 
-    // The JSON line: the counters above, `frames`, the currency amounts of the
-    // save, the save writes, the frame time median and 99th percentile (ms) and
+    // The JSON line: the counters above, `frames`, the items on the board (mean
+    // and most, over the board's frames), the currency amounts of the save, the
+    // save writes, the frame time median and 99th percentile (ms) and
     // the peak resident memory (MB).
     static std::string json(int64_t frames, const std::vector<float>& frameTimesMs);
     // The q-quantile (0 to 1) of the values, by the nearest rank; 0 for none.

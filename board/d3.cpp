@@ -192,7 +192,10 @@ void D3::step() {
     // 5.-6.
     collectFallen();
     replaceDeadRoles();
-    if (items) coinReturn->step(*items);
+    if (items) {
+        coinReturn->step(*items);
+        RunStats::boardItems(static_cast<int64_t>(items->size()));
+    }
 }
 
 void D3::fire() {

@@ -755,7 +755,8 @@ void World::wakeTouching(const btCollisionObject* o) {
 // ---------------------------------------------------------------- stepping
 
 // A body that starts listening already touches some others: those touches are not
-// new, so they are not reported.
+// new, so they are not reported. The same holds for a listener entering the world:
+// what it lies against when it appears is its footing (takeFooting).
 void World::adoptTouches(Record& r) {
     const int count = dispatcher_->getNumManifolds();
     for (int i = 0; i < count; ++i) {
@@ -769,6 +770,12 @@ void World::adoptTouches(Record& r) {
         if (it == touchPrev_.end() || it->ids != t.ids) touchPrev_.insert(it, t);
         else it->last = subSteps_;
     }
+}
+
+void World::takeFooting(Record& r) {
+    if (r.footingPending) return;
+    r.footingPending = true;
+    ++footingPending_;
 }
 
 const World::Touch* World::knownTouch(std::pair<uint64_t, uint64_t> ids) const {
@@ -799,7 +806,8 @@ void World::refresh(Record& r) {
     if (!r.body) return;
 
     const bool shouldBeIn = live(n);
-    if (shouldBeIn && !r.inWorld) {
+    const bool arrives = shouldBeIn && !r.inWorld;
+    if (arrives) {
         const btTransform t = nodeTransform(r) * r.principal;
         r.body->setWorldTransform(t);
         r.body->setInterpolationWorldTransform(t);
@@ -829,8 +837,13 @@ void World::refresh(Record& r) {
         r.hasListeners = false;
         for (const auto& c : n->components())
             if (!c->destroyed() && dynamic_cast<CollisionListener*>(c.get())) r.hasListeners = true;
-        if (r.hasListeners && !had) adoptTouches(r);
+        if (r.hasListeners && !had) {
+            adoptTouches(r);
+            takeFooting(r);
+        }
     }
+    // Bullet finds a new body's contacts only at the next contact pass.
+    if (arrives && r.hasListeners) takeFooting(r);
 
     btRigidBody& b = *r.body;
     r.kinMoving = false;
@@ -1071,7 +1084,7 @@ void World::scanManifolds() {
             const bool known = knownTouch(pr) != nullptr;
             if (known ? touching(*m, settings.touchHold) : touching(*m)) {
                 touchNow_.push_back({pr, subSteps_});
-                if (!known) {
+                if (!known && !ra->footingPending && !rb->footingPending) {
                     Record* first = ra->id < rb->id ? ra : rb;
                     Record* second = first == ra ? rb : ra;
                     events_.push_back({first->node.lock(), second->node.lock(), first->id, second->id});
@@ -1122,6 +1135,10 @@ void World::scanManifolds() {
         };
         check(*ra, *rb, true);
         check(*rb, *ra, false);
+    }
+    if (footingPending_ > 0) {
+        for (auto& rp : records_) rp->footingPending = false;
+        footingPending_ = 0;
     }
     // Touches not seen in this sub-step are kept until they have been apart for
     // touchGrace.

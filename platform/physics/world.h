@@ -61,6 +61,9 @@ struct Record {
     uint32_t matrixVersion = 0;
     size_t componentCount = SIZE_MAX;
     bool hasListeners = false;
+    // A listener that has just entered the world (or just started listening):
+    // what it touches at its next contact pass is its footing, not a new touch.
+    bool footingPending = false;
 
     // Dynamic: the node's local placement as last written by the world.
     Vec3 lastLocalPos{};
@@ -159,6 +162,8 @@ private:
 
     void refresh(Record& r);
     void adoptTouches(Record& r);
+    // The touches of the next contact pass that involve r are known, not reported.
+    void takeFooting(Record& r);
     void teleport(Record& r, const btTransform& t);
     btTransform nodeTransform(const Record& r) const;
 
@@ -206,6 +211,7 @@ private:
     double worldMs_ = 0;
     double accumulator_ = 0;
     int64_t subSteps_ = 0, frames_ = 0;
+    int footingPending_ = 0;  // records whose footing the next contact pass takes
 
     // Touches of pairs that involve a listener (record ids, smaller first, sorted),
     // with the last sub-step the pair touched.

@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <random>
 #include <string>
 #include <thread>
@@ -136,6 +137,47 @@ inline void killedRuns(int kills, unsigned seed) {
         lastTimes = after["times"].get<int64_t>();
     }
     EXPECT_GT(found, 0) << "every kill came before the first write";
+}
+
+// A player who has recruited every general: their save, made by a short first
+// run, owning every ID of the generals' table.
+inline void recruitEveryGeneral(const std::filesystem::path& dir) {
+    std::string out;
+    ASSERT_EQ(GameProcess::run({"--headless", "--frames", "60", "--data-dir", dir.string()}, &out), 0) << out;
+    std::ifstream table(std::filesystem::path(SG_BUILD_ASSETS_DIR) / "datas" / "Wujiang(武将).json");
+    const auto generals = nlohmann::json::parse(table);
+    auto save = nlohmann::json::parse(storedSave(dir));
+    save["wujiangs"] = nlohmann::json::array();
+    for (const auto& g : generals) save["wujiangs"].push_back(g["ID"]);
+    platform::Prefs::setDirectory(dir);
+    platform::Prefs::setString(Const::storageKey(), save.dump());
+    platform::Prefs::close();
+}
+
+// Attract mode with every general recruited: the hardest hits the game deals.
+// The board must stay a board: the roles die faster than without generals, but
+// what they drop never floods it, and the game runs as fast as ever. A peak
+// memory of 0 is not checked (the sanitizers' own memory would dwarf it).
+inline void everyGeneralRun(int frames, const char* seed, double peakRssMb = 0) {
+    SaveFolder saves;
+    recruitEveryGeneral(saves.dir);
+    const auto limit = std::chrono::seconds(frames / 60 * 3 + 60);
+    GameProcess run({"--headless", "--autoplay", "--frames", std::to_string(frames), "--seed", seed, "--stats",
+                     "--data-dir", saves.dir.string()});
+    const int status = run.waitFor(limit);
+    const std::string out = run.output();
+    ASSERT_NE(status, GameProcess::kTimedOut) << frames << " frames took longer than " << limit.count() << " s";
+    ASSERT_EQ(status, 0) << out;
+    const nlohmann::json s = statsOf(out);
+    ASSERT_TRUE(s.is_object()) << out;
+    const auto fired = s["coinsFired"].get<int64_t>();
+    ASSERT_GT(fired, 0) << s.dump();
+    // A game without generals holds 250 to 500 items; a flooded one thousands.
+    EXPECT_LE(s["boardItemsMost"].get<int64_t>(), 700) << s.dump();
+    // Without generals about 2 roles die for every 100 coins fired.
+    EXPECT_LE(s["rolesKilled"].get<double>() * 100.0 / static_cast<double>(fired), 10.0) << s.dump();
+    EXPECT_GT(s["rolesKilled"].get<int64_t>(), 0) << s.dump();
+    if (peakRssMb > 0) EXPECT_LE(s["peakRssMb"].get<double>(), peakRssMb) << s.dump();
 }
 
 }  // namespace long_run

@@ -4,3 +4,5 @@
 TEST(LongRun, TwentySecondsOfAttractModeContinueOnTheNextStart) { long_run::attractModeRun(1200, false); }
 
 TEST(LongRun, KilledRunsRestartOnTheirLastSave) { long_run::killedRuns(3, 1); }
+
+TEST(LongRun, EveryGeneralRecruitedTheBoardStaysABoard) { long_run::everyGeneralRun(3000, "3"); }

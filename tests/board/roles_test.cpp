@@ -185,3 +185,37 @@ TEST_F(RolesTest, TheShowerOfADeadRoleFallsClearOfItsReplacement) {
 }
 
 }  // namespace board_test
+
+namespace board_test {
+
+// A role that appears where coins already lie takes them as its footing: they
+// were there before it, so they do not hurt it. What touches it afterwards does.
+TEST_F(RolesTest, CoinsLyingWhereARoleAppearsDoNotHurtItWhatArrivesAfterwardsDoes) {
+    userStorage->_items.emplace();
+    showGame();
+    d3()->holdMovingParts(true);
+    Role* old = role(3);
+    const std::shared_ptr<_Role> state = old->__role;
+    old->hurt(1 << 20);  // no body left to hold the coins off its place
+    const size_t shower = itemCount("金币");
+    // A few more coins dropped onto the empty place, left to settle.
+    const Vec3 spot = old->container->position();
+    for (int k = 0; k < 6; ++k)
+        d3()->addItem("金币", {spot.x + 0.12f * static_cast<float>(k % 3 - 1), spot.y + 0.3f + 0.1f * k, spot.z},
+                      {0, 0, 0}, false);
+    frames(180);
+    ASSERT_GE(itemCount("金币"), shower + 6);
+    // The same line-up slot rebuilt, at full blood, among the coins.
+    game()->伤害 = 30;
+    d3()->addRole(state);
+    Role* fresh = role(3);
+    ASSERT_NE(fresh, nullptr);
+    const int32_t full = fresh->__role->blood;
+    frames(30);
+    EXPECT_EQ(fresh->__role->blood, full) << "hurt by what lay there before it";
+    EXPECT_NE(fresh->animator->currentState(), "Hit");
+    dropOnto(fresh);
+    EXPECT_EQ(fresh->__role->blood, full - 30) << "a coin that arrives afterwards hurts";
+}
+
+}  // namespace board_test

@@ -208,10 +208,18 @@ TEST(Formulas, TheGamesDamageGrowsWithPowerWithinItsBounds) {
         EXPECT_EQ(d, std::floor(d));
         EXPECT_GE(d, last);
         EXPECT_GE(d, 10.f);
-        EXPECT_LE(d, 400.f);
+        EXPECT_LE(d, 24.f);
         last = d;
     }
-    EXPECT_GT(damage(static_cast<float>(total)), 100.f) << "a full collection hits hard";
-    EXPECT_EQ(damage(1e9f), 400.f);
+    // Progress pays: a full collection kills roles twice as fast as none.
+    EXPECT_GE(damage(static_cast<float>(total)), 20.f);
+    EXPECT_LE(damage(1e9f), 24.f);
+    // A role pays about one coin for every 12 blood it has; a role that died of
+    // fewer than five hits would pay more coins than the board can carry away,
+    // and the roles that replace it would flood the board.
+    for (const auto& r : DatasManager::RoleDatas) {
+        SCOPED_TRACE(r->Name);
+        EXPECT_GE(static_cast<float>(r->HP) / damage(1e9f), 5.f);
+    }
     EXPECT_TRUE(log.errors().empty());
 }
