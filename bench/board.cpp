@@ -3,6 +3,8 @@
 // median and 99th percentile in milliseconds:
 //   Rest       — the starting heap, nobody playing,
 //   Firing     — the same while the finger stays on the play area,
+//   FiringEveryGeneral — the same with every general recruited (the hardest
+//                hits: roles die fastest),
 //   ExtraCoins — 1,000 or 2,000 more coins poured onto the heap and settled;
 // each over three games on seeds 7, 8 and 9, a third of the frames each.
 // The same figures in the thread's CPU time (cpu_median_ms, cpu_p99_ms).
@@ -31,6 +33,7 @@
 #include "app/main.h"
 #include "board/d3.h"
 #include "board/game.h"
+#include "data/datas_manager.h"
 #include "data/user_storage.h"
 #include "platform/core/random.h"
 #include "platform/physics/physics.h"
@@ -39,12 +42,13 @@
 
 namespace {
 
-// The game on its board page, headless, with a fresh save.
+// The game on its board page, headless, with a fresh save (owning every general
+// when asked).
 struct Game {
     std::filesystem::path dir;
     std::unique_ptr<GameSession> session;
 
-    explicit Game(uint64_t seed) {
+    explicit Game(uint64_t seed, bool everyGeneral = false) {
         dir = std::filesystem::temp_directory_path() / ("sg-bench-board-" + std::to_string(::getpid()));
         std::filesystem::remove_all(dir);
         CommandLine c;
@@ -58,6 +62,10 @@ struct Game {
         Main* main = session->main();
         for (int i = 0; i < 600 && !(main->pages->currPage && main->pages->currPage->className() == "Menu"); ++i)
             session->run(1);
+        if (everyGeneral) {
+            for (const auto& w : DatasManager::WujiangDatas) Const::userStorage->wujiangs.push_back(w->ID);
+            Const::updatePower();
+        }
         main->pages->show("Game", Dir::None, 0.f, {});
         session->run(1);
         if (!Const::d3 || !Const::d3->items) throw std::runtime_error("the board was not shown");
@@ -119,8 +127,8 @@ struct Counts {
 };
 
 // A stretch of play on one board, made ready to be measured.
-std::unique_ptr<Game> prepare(uint64_t seed, bool firing, int extra) {
-    auto g = std::make_unique<Game>(seed);
+std::unique_ptr<Game> prepare(uint64_t seed, bool firing, int extra, bool everyGeneral) {
+    auto g = std::make_unique<Game>(seed, everyGeneral);
     for (int poured = 0; poured < extra; poured += 100) {
         pour(std::min(100, extra - poured));
         g->run(20);
@@ -131,7 +139,7 @@ std::unique_ptr<Game> prepare(uint64_t seed, bool firing, int extra) {
     return g;
 }
 
-void run(benchmark::State& state, bool firing, int extra) {
+void run(benchmark::State& state, bool firing, int extra, bool everyGeneral = false) {
     try {
         // Play is chaotic: one run's heap stays awake more than another's (a pour,
         // the roles a seed lines up, where the fired coins land), so each case
@@ -153,7 +161,7 @@ void run(benchmark::State& state, bool firing, int extra) {
             if (left == 0 && counts.size() < seeds.size()) {
                 state.PauseTiming();
                 close();
-                g = prepare(seeds[counts.size()], firing, extra);
+                g = prepare(seeds[counts.size()], firing, extra, everyGeneral);
                 counts.emplace_back();
                 counts.back().from = platform::Physics::stats();
                 left = perGame;
@@ -212,11 +220,13 @@ void run(benchmark::State& state, bool firing, int extra) {
 
 void BM_Rest(benchmark::State& s) { run(s, false, 0); }
 void BM_Firing(benchmark::State& s) { run(s, true, 0); }
+void BM_FiringEveryGeneral(benchmark::State& s) { run(s, true, 0, true); }
 void BM_ExtraCoins(benchmark::State& s) { run(s, false, static_cast<int>(s.range(0))); }
 
 }  // namespace
 
 BENCHMARK(BM_Rest)->Iterations(600)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Firing)->Iterations(600)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FiringEveryGeneral)->Iterations(600)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ExtraCoins)->Arg(1000)->Arg(2000)->ArgName("coins")->Iterations(600)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();
