@@ -159,7 +159,11 @@ void Main::resize() {
 
 std::string Main::debugText() const {
     auto n = [](size_t v) { return std::to_string(v); };
-    const size_t gameDelays = 0, gameFrames = 0, gameTweens = 0;
+    // The game page's own clock; the page exists from start-up on.
+    const Game* game = Const::game;
+    const size_t gameDelays = game && game->delays ? game->delays->count() : 0;
+    const size_t gameFrames = game && game->enterFrames ? game->enterFrames->count() : 0;
+    const size_t gameTweens = game && game->tweens ? game->tweens->count() : 0;
     return "delays: " + n(Const::delays ? Const::delays->count() : 0) + " " + n(gameDelays) +
            "\nenterFrames: " + n(Const::enterFrames ? Const::enterFrames->count() : 0) + " " + n(gameFrames) +
            "\ntweens: " + n(Const::tweens ? Const::tweens->count() : 0) + " " + n(gameTweens) +

@@ -66,6 +66,11 @@ public:
     std::optional<std::vector<std::unique_ptr<Role>>> roles;
     // Collected prizes waiting for or being presented, oldest first.
     std::vector<platform::NodePtr> itemGos;
+    // Where the saved layout keeps a prize that has been collected but not yet
+    // paid: over the front edge and below the deck, so that the first step of a
+    // board restored from it collects the prize again.
+    static constexpr float kWaitingPrizeY = -3.f;
+    static constexpr float kWaitingPrizeZ = -7.5f;
     Dict<std::string, std::array<float, 6>> 随机范围位置s;
     // What falls off the turntable into the housing comes back out through it.
     std::optional<CoinReturn> coinReturn;
@@ -112,6 +117,10 @@ public:
     void nextItemGo();
     // The gem-bar slot the last collected gem flies to.
     platform::NodePtr currGem;
+    // The kinds of the collected prizes the player has not been paid yet, oldest
+    // first: the queued prizes still standing (a prize's node goes when it pays)
+    // and the gems still flying to the bar. The board's saved layout keeps them.
+    std::vector<std::string> waitingPrizes() const;
 
     // Whether a touching body is something lying on the board (a dynamic body),
     // not one of the board's own parts.
@@ -135,4 +144,6 @@ private:
 
     platform::NodePtr 底座动_;
     bool held_ = false;
+    // The gems on their way to the gem bar, paid when they land.
+    std::vector<platform::NodePtr> gemsFlying_;
 };

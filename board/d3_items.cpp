@@ -117,6 +117,13 @@ void D3::saveItems() {
         const Vec3 e = node->localEulerAngles();
         for (float v : {p.x, p.y, p.z, e.x, e.y, e.z}) list->push_back(savedValue(v));
     }
+    // Prizes collected but not yet paid lie where the restored board collects
+    // them again, so that quitting or a kill loses none of them.
+    for (const std::string& kind : waitingPrizes()) {
+        std::vector<int32_t>* list = layout.find(kind);
+        if (!list) list = &layout.add(kind, {});
+        for (float v : {0.f, kWaitingPrizeY, kWaitingPrizeZ, 0.f, 0.f, 0.f}) list->push_back(savedValue(v));
+    }
     us.setDirty();
 }
 

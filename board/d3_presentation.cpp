@@ -55,7 +55,19 @@ void D3::获得道具排队(const NodePtr& itemGo) {
 void D3::nextItemGo() {
     if (itemGos.empty()) return;
     itemGos.erase(itemGos.begin());
+    // The prize just shown has paid (or is a gem on its way): the saved board
+    // no longer keeps it waiting.
+    saveItems();
     if (!itemGos.empty()) showGo(itemGos.front());
+}
+
+std::vector<std::string> D3::waitingPrizes() const {
+    std::vector<std::string> kinds;
+    for (const NodePtr& n : gemsFlying_)
+        if (platform::alive(n)) kinds.push_back("钻石");
+    for (const NodePtr& n : itemGos)
+        if (platform::alive(n)) kinds.push_back(n->name());
+    return kinds;
 }
 
 void D3::showGo(const NodePtr& itemGo) {
@@ -115,6 +127,7 @@ void D3::showChest(const NodePtr& itemGo, int32_t points) {
     itemGo->destroy();
     NodePtr opened = Prefabs::Instantiate(kind + "开", container);
     Const::main->moneys->addMoney("积分", points, Const::game->加钱点中);
+    saveItems();  // paid: the chest waits no longer
     if (!opened) {
         // Without its opened form the chest still pays, and the queue goes on
         // after the same time.
@@ -146,6 +159,8 @@ void D3::showGem(const NodePtr& itemGo) {
     const platform::Vec3 to = layer->inverseTransformPoint(currGem->position());
     NodePtr flying = Atlas::getGo(layer, "ui", "钻石");
     NodePtr target = currGem;
+    std::erase_if(gemsFlying_, [](const NodePtr& n) { return !platform::alive(n); });
+    if (flying) gemsFlying_.push_back(flying);
     gameTweens().fromTo(flying, 1.f, "x", from.x, to.x, "y", from.y, to.y, [this, flying, target] {
         flying->destroy();
         target->setActive(true);
@@ -154,6 +169,7 @@ void D3::showGem(const NodePtr& itemGo) {
         us.gems += 1;
         const bool full = us.gems >= static_cast<int32_t>(Const::game->gemBar->gems.size());
         if (full) us.gems = 0;
+        saveItems();  // the gem has landed: it waits no longer
         us.setDirty();
         // The bar stays lit until the lottery has been played.
         if (full) Const::game->pauseFor("Choujiang");

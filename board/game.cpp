@@ -1,5 +1,6 @@
 #include "board/game.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -110,7 +111,9 @@ Popup* Game::pauseFor(const std::string& popup) {
         return nullptr;
     }
     pause();
-    return popups.show(popup, 0.5f);
+    Popup* p = popups.show(popup, 0.5f);
+    if (std::find(pausedFor_.begin(), pausedFor_.end(), p) == pausedFor_.end()) pausedFor_.push_back(p);
+    return p;
 }
 
 void Game::pause() {
@@ -120,6 +123,9 @@ void Game::pause() {
 }
 
 void Game::resume() {
+    const Popups* popups = Const::main ? Const::main->popups.get() : nullptr;
+    std::erase_if(pausedFor_, [popups](const Popup* p) { return !popups || !popups->isOpen(p); });
+    if (!pausedFor_.empty()) return;
     if (Const::enterFrames) Const::enterFrames->add(stepAction());
     platform::Time::timeScale = 1.f;
 }

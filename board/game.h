@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/core/action.h"
 #include "platform/scene/node.h"
@@ -51,6 +52,8 @@ public:
 
     // Stops the board, its timers and tweens and the physics, and saves the board.
     void pause();
+    // Sets the game going again, unless a popup it was paused for is still open
+    // (the gift opened over the lottery): the last of them to close resumes it.
     void resume();
     // Pauses the game and opens a popup over it (with the 0.5 s animation). A
     // popup the game does not have is reported and the game goes on running,
@@ -71,4 +74,6 @@ public:
 
 private:
     std::unique_ptr<Btn> pauseButton_, rulesButton_;
+    // The popups opened by pauseFor; those still open hold the game paused.
+    std::vector<Popup*> pausedFor_;
 };

@@ -484,10 +484,24 @@ public:
             return true;
         }
         if (auto i = numtext::parseInt32(s)) out = Dyn(*i);
-        else if (auto e = numtext::parseIntE0X(s)) out = Dyn(*e);
+        else if (auto e = exactIntE0X(s)) out = Dyn(*e);
         else if (auto l = numtext::parseInt64(s)) out = Dyn(*l);
+        else if (!hasExponent(s)) failDecode(s);
+        // The writer's exponent form of a float ("1E+10", "1E-05") is that float.
+        else if (auto f = numtext::parseFloat(s)) out = Dyn(*f);
+        else if (auto d = numtext::parseDouble(s)) out = Dyn(*d);
         else failDecode(s);
         return true;
+    }
+    static bool hasExponent(std::string_view s) { return s.find_first_of("Ee") != std::string_view::npos; }
+    // "1E+n" as a whole number only while 10^n fits 32 bits; beyond, the wrapped
+    // value would be another number.
+    static std::optional<int32_t> exactIntE0X(std::string_view s) {
+        auto e = numtext::parseIntE0X(s);
+        if (!e) return std::nullopt;
+        const auto d = numtext::parseDouble(s);
+        if (!d || *d != static_cast<double>(*e)) return std::nullopt;
+        return e;
     }
     [[noreturn]] void failDecode(std::string_view s) const {
         throw JsonError("解码失败：" + std::string(s), offsetOf(p_) - utf16Length(s));

@@ -116,7 +116,13 @@ std::string Gongshis::normalize(std::string_view codes) {
             continue;
         }
         if (codes[i] == '=' || codes.substr(i, 3) == "＝") {
-            while (i < codes.size() && (codes[i] == '=' || codes.substr(i, 3) == "＝")) i += codes[i] == '=' ? 1 : 3;
+            // The run goes on across white space, which step 1 has removed first.
+            while (i < codes.size()) {
+                if (codes[i] == '=') ++i;
+                else if (codes.substr(i, 3) == "＝") i += 3;
+                else if (size_t n = spaceAt(codes, i)) i += n;
+                else break;
+            }
             s += "==";
             continue;
         }

@@ -1,7 +1,8 @@
 // The BMFont text format as Txt reads it: the font line ("info face=... size=...",
-// then the last "lineHeight=" after it) and every glyph line ("char id= x= y=
-// width= height= xoffset= yoffset= xadvance=", in that order). Everything else
-// is ignored.
+// the face quoted or a bare word, then the last "lineHeight=" after it) and every
+// glyph line ("char id= x= y= width= height= xoffset= yoffset= xadvance=", in
+// that order). Everything else is ignored. The format's XML and binary forms are
+// refused by name.
 #include <cstdint>
 #include <string>
 
@@ -60,21 +61,36 @@ private:
 std::shared_ptr<Txt::FntInfo> Txt::parseFnt(std::string_view text, int originLeft, int originTop, int width,
                                             int height) {
     auto info = std::make_shared<FntInfo>();
+    if (text.substr(0, 3) == "BMF")
+        throw FontError("a binary font description (BMF); only the text form can be read");
+    {
+        Scanner lead(text, text.substr(0, 3) == "\xEF\xBB\xBF" ? 3 : 0);
+        lead.spaces();
+        if (lead.word("<")) throw FontError("an XML font description; only the text form can be read");
+    }
     // The font line: its first match wins.
     bool found = false;
     size_t end = 0;
     for (size_t p = text.find("info"); p != std::string_view::npos; p = text.find("info", p + 1)) {
         Scanner sc(text, p + 4);
-        if (!sc.spaces() || !sc.word("face=\"")) continue;
+        if (!sc.spaces() || !sc.word("face=")) continue;
+        // The face in double quotes (any characters but a quote), or a bare word
+        // up to the next white space, as many tools write it.
+        const bool quoted = sc.word("\"");
         const size_t nameStart = sc.pos();
-        const size_t quote = text.find('"', nameStart);
-        if (quote == std::string_view::npos) continue;
-        Scanner after(text, quote + 1);
+        size_t nameEnd = nameStart;
+        if (quoted) {
+            nameEnd = text.find('"', nameStart);
+            if (nameEnd == std::string_view::npos) continue;
+        } else {
+            while (nameEnd < text.size() && !isSpace(text[nameEnd])) ++nameEnd;
+        }
+        Scanner after(text, quoted ? nameEnd + 1 : nameEnd);
         int64_t size = 0;
         bool fits = true;
         if (!after.field("size=", false, size, fits)) continue;
         if (!fits) throw FontError("size is too large");
-        info->name = std::string(text.substr(nameStart, quote - nameStart));
+        info->name = std::string(text.substr(nameStart, nameEnd - nameStart));
         info->size = static_cast<int32_t>(size);
         end = after.pos();
         found = true;

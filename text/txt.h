@@ -47,8 +47,8 @@ public:
         void Clear() { cs.clear(); }
     };
 
-    // A font description that cannot be used: no font line, a size of 0, or a number
-    // beyond 32 bits.
+    // A font description that cannot be used: no font line, a size of 0, a number
+    // beyond 32 bits, or the format's XML or binary form.
     class FontError : public std::runtime_error {
     public:
         using std::runtime_error::runtime_error;

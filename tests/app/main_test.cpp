@@ -5,6 +5,7 @@
 
 #include "app/const.h"
 #include "app/updater.h"
+#include "board/game.h"
 #include "board/moneys.h"
 #include "data/user_storage.h"
 #include "formula/gongshis.h"
@@ -84,6 +85,32 @@ TEST_F(MainTest, TheHiddenDebugOverlayIsRebuiltEveryFrame) {
     EXPECT_NE(text.find("\nScreenSize check: " + std::to_string(ScreenSize::checks.size()) + "\n"), std::string::npos);
     // The screen adaptation's reports come last.
     EXPECT_NE(text.find(sizes + "640x1136\nresize: 640x1136\n"), std::string::npos) << text;
+}
+
+TEST_F(MainTest, TheDebugOverlayCountsTheGamePagesOwnClockBesideTheGlobalOne) {
+    // The game page's clock holds the board's step and movers from start-up
+    // on; more is put on it here, so that none of its counts can be 0.
+    Game* game = Const::game;
+    ASSERT_TRUE(game);
+    auto n = Node::create("n");
+    for (int i = 0; i < 7; ++i) game->delays->delay([] {}, 10.f);
+    game->enterFrames->add([] {});
+    game->tweens->to(n, 10.f, "x", 1.f);
+    game->tweens->to(n, 10.f, "y", 1.f);
+    frames(1);
+    const std::string text = main->debugInfo->text();
+    auto line = [](const char* name, size_t global, size_t page) {
+        return name + std::to_string(global) + " " + std::to_string(page) + "\n";
+    };
+    ASSERT_GE(game->delays->count(), 7u);
+    ASSERT_GE(game->enterFrames->count(), 1u);
+    ASSERT_GE(game->tweens->count(), 2u);
+    EXPECT_EQ(text.rfind(line("delays: ", Const::delays->count(), game->delays->count()), 0), 0u) << text;
+    EXPECT_NE(text.find(line("\nenterFrames: ", Const::enterFrames->count(), game->enterFrames->count())),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find(line("\ntweens: ", Const::tweens->count(), game->tweens->count())), std::string::npos)
+        << text;
 }
 
 TEST_F(MainTest, FieldOfViewFollowsTheLayoutHeight) {

@@ -234,8 +234,10 @@ struct BoardSoak : BoardTest {
     }
 
     // The saved layout as the store holds it, against the board as it was when
-    // it was saved (`board`, the item nodes by kind in the board's order).
-    void checkSave(const std::map<std::string, std::vector<std::pair<NodePtr, Vec3>>>& board) {
+    // it was saved (`board`, the item nodes by kind in the board's order) and
+    // the prizes then waiting to be paid (kept after the board's items).
+    void checkSave(const std::map<std::string, std::vector<std::pair<NodePtr, Vec3>>>& board,
+                   const std::vector<std::string>& waiting) {
         ++saveChecks;
         const std::string text = platform::Prefs::getString(Const::storageKey());
         const auto record = nlohmann::json::parse(text, nullptr, false);
@@ -245,6 +247,7 @@ struct BoardSoak : BoardTest {
         }
         std::map<std::string, size_t> savedCounts, boardCounts;
         for (const auto& [kind, nodes] : board) boardCounts[kind] = nodes.size();
+        for (const std::string& kind : waiting) ++boardCounts[kind];
         for (const auto& [kind, list] : record["_items"].items()) {
             if (list.size() % 6 != 0) fault("the saved list of " + kind + " is not in groups of six");
             savedCounts[kind] = list.size() / 6;
@@ -302,8 +305,9 @@ struct BoardSoak : BoardTest {
         game()->pause();
         std::map<std::string, std::vector<std::pair<NodePtr, Vec3>>> board;
         for (const NodePtr& n : itemNodes()) board[n->name()].emplace_back(n, n->localPosition());
+        const std::vector<std::string> waiting = d3()->waitingPrizes();
         frames(1);
-        checkSave(board);
+        checkSave(board, waiting);
         // Nothing moves while the game is paused.
         for (const auto& [kind, nodes] : board)
             for (const auto& [n, p] : nodes)

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "codec_fixtures.h"
+#include "data/number_text.h"
 
 namespace {
 
@@ -94,6 +95,37 @@ TEST_F(JsonReader, ConvertsTextsToFloatMembers) {
     EXPECT_EQ(decodeValue<float>("--1"), 0.f);
 }
 
+TEST_F(JsonReader, WhatTheWriterWritesInExponentFormReadsBackAsADynamicValueOfTheSameNumber) {
+    // Floats far from 1 are written in exponent form; "1E+n" reads as a whole
+    // number only while it is exactly one.
+    for (const float v : {1e10f, 1e28f, 1e-5f, 2e10f, -3.5e-12f, 1e38f, 1e9f, 1e7f}) {
+        const std::string text = JSON::Encode(v);
+        SCOPED_TRACE(text);
+        ASSERT_NE(text.find('E'), std::string::npos);
+        const Dyn d = decodeValue<Dyn>(text);
+        const double want = *numtext::parseDouble(text);
+        if (d.is<int32_t>()) EXPECT_EQ(d.get<int32_t>(), want);
+        else if (d.is<float>()) EXPECT_EQ(d.get<float>(), static_cast<float>(want));
+        else ADD_FAILURE() << "not a number";
+    }
+    // Beyond the range of floats, a double.
+    for (const double v : {1e300, 2.5e-300, -1e39}) {
+        const std::string text = JSON::Encode(v);
+        SCOPED_TRACE(text);
+        const Dyn d = decodeValue<Dyn>(text);
+        ASSERT_TRUE(d.is<double>());
+        EXPECT_EQ(d.get<double>(), *numtext::parseDouble(text));
+    }
+    // In a list, as the writer writes a list of dynamic values.
+    Dyn::List list{Dyn(1e10f), Dyn(1e-5f), Dyn(int32_t{3})};
+    const Dyn back = decodeValue<Dyn>(JSON::Encode(Dyn(std::make_shared<Dyn::List>(list))));
+    ASSERT_TRUE(back.list());
+    ASSERT_EQ(back.list()->size(), 3u);
+    EXPECT_EQ((*back.list())[0], Dyn(1e10f));
+    EXPECT_EQ((*back.list())[1], Dyn(1e-5f));
+    EXPECT_EQ((*back.list())[2], Dyn(int32_t{3}));
+}
+
 TEST_F(JsonReader, SegmentsReadAsDynamicValuesPickTheirKindFromTheText) {
     EXPECT_TRUE(decodeValue<Dyn>("1.5").is<float>());
     EXPECT_EQ(decodeValue<Dyn>("1.5").get<float>(), 1.5f);
@@ -106,6 +138,8 @@ TEST_F(JsonReader, SegmentsReadAsDynamicValuesPickTheirKindFromTheText) {
     EXPECT_TRUE(decodeValue<Dyn>("null").isNull());
     EXPECT_EQ(decodeValue<Dyn>("\"7\"").get<std::string>(), "7");
     EXPECT_EQ(errorOf([] { JSON::Decode<Dyn>("x"); }), "解码失败：x");
+    EXPECT_EQ(errorOf([] { JSON::Decode<Dyn>("1E"); }), "解码失败：1E");
+    EXPECT_EQ(errorOf([] { JSON::Decode<Dyn>("12345678901234567890"); }), "解码失败：12345678901234567890");
     EXPECT_EQ(errorOf([] { JSON::Decode<Dyn>("1.2.3"); }), "解码失败：1.2.3");
 
     const Dyn d = decodeValue<Dyn>(R"({"a": [1, "b", {"c": null}], "n": 2})");

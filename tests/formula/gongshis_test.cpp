@@ -44,6 +44,8 @@ TEST(Formulas, OperatorsPrecedenceAndAssociativity) {
         {"5＜＝3", 0},     {"5≥5", 1},        {"5≤4", 0},         {"5>=6", 0},      {"2<=2", 1},
         {"1 2", 12},       {"(1+2", 3},       {" 1 +\t2 ", 3},    {"1/0>1000", 1},  {"0.5*.5", 0.25f},
         {"1－3", -2},      {"3<2<1", 1},      {"2*3~2*3", 6},
+        // White space goes before the runs of "=" are joined.
+        {"5 = = 5", 1},    {"5 > = = 3", 1},  {"3 < =\t= 5", 1},  {"5 ＝ = 5", 1},  {"5 ! = = 3", 1},
     };
     for (const auto& c : cases) EXPECT_FLOAT_EQ(eval(c.exps), c.want) << c.exps;
     EXPECT_EQ(eval("1/0"), 1e30f) << "an infinity is clamped to the bound";

@@ -178,6 +178,64 @@ TEST_F(PresentationTest, APrizeWithoutAShowDoesNotHoldUpTheOthers) {
     EXPECT_EQ(points(), before + 10);
 }
 
+TEST_F(PresentationTest, PrizesNotYetPaidOutliveAQuitOrAKillAndArePaidOnceAfterTheRestart) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> kinds;
+        int framesBeforeQuit;  // after the board's step has collected them
+        int64_t points;
+        int32_t gems;
+        bool orKilled;  // also when the process is killed, not only when it quits
+    };
+    const Case cases[] = {
+        {"three chests and a bomb, the first rising", {"宝箱50", "宝箱50", "宝箱10", "炸弹"}, 10, 110, 0, true},
+        {"a gem flying to the bar", {"钻石"}, kRise + 20, 0, 1, true},
+        // The first chest has opened and paid: only the second is kept. Its
+        // points still fly when the program quits, and quitting lands them.
+        {"a chest paid, a chest waiting", {"宝箱50", "宝箱10"}, kRise + 30, 60, 0, false},
+    };
+    // Quitting runs the exit preparations; a kill leaves only what the record
+    // wrote at its last frame.
+    auto kill = [&] {
+        input.detach();
+        session.reset();
+        clearAll();
+        platform::Prefs::close();
+    };
+    auto restart = [&] {
+        startGame();
+        showGame();
+        d3()->holdMovingParts(true);
+    };
+    auto paidOut = [&] {
+        return d3()->itemGos.empty() && d3()->waitingPrizes().empty() && main->moneys->flightsInAir() == 0;
+    };
+    for (const Case& c : cases)
+        for (const bool killed : {false, true}) {
+            if (killed && !c.orKilled) continue;
+            SCOPED_TRACE(std::string(c.what) + (killed ? ", killed" : ", quit"));
+            userStorage->gems = 0;
+            const int64_t points0 = points();
+            for (const std::string& kind : c.kinds) collect(kind);
+            frames(2);
+            ASSERT_EQ(queued(), c.kinds.size());
+            frames(c.framesBeforeQuit);
+            if (killed) kill();
+            else stopGame();
+            restart();
+            ASSERT_TRUE(runUntil(paidOut, 60 * 20));
+            frames(40);
+            EXPECT_EQ(points(), points0 + c.points);
+            EXPECT_EQ(userStorage->gems, c.gems);
+            // Paid once: nothing comes back with the next start.
+            stopGame();
+            restart();
+            frames(5);
+            EXPECT_EQ(queued(), 0u);
+            EXPECT_EQ(points(), points0 + c.points);
+        }
+}
+
 TEST_F(PresentationTest, APauseHoldsThePresentation) {
     NodePtr chest = collect("宝箱50");
     frames(20);

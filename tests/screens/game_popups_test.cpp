@@ -234,6 +234,11 @@ TEST_F(PlayTest, TheItemRulesListTheChestsThenTheOtherPrizes) {
 struct LotteryTest : PlayTest {
     Choujiang* lottery() { return popups().getPopup<Choujiang>(); }
     ChoujiangLingqu* prize() { return popups().getPopup<ChoujiangLingqu>(); }
+    // Frames until the popup is open, at most the reel's whole run.
+    bool runUntilOpen(const Popup* p) {
+        for (int f = 0; f < 10 * 60 && !popups().isOpen(p); ++f) frames(1);
+        return popups().isOpen(p);
+    }
 };
 
 TEST_F(LotteryTest, TheReelStopsOnAChestInTheWindowWhosePointsArePaidAndPlayResumes) {
@@ -296,6 +301,47 @@ TEST_F(LotteryTest, TheGemThatLightsTheLastSlotPlaysTheLotteryToItsPaidPrize) {
     EXPECT_EQ(points(), before + won);
     EXPECT_TRUE(game()->running());
     EXPECT_EQ(userStorage->gems, 0);
+}
+
+TEST_F(LotteryTest, TheGiftOpenedOverTheLotteryLeavesPlayPausedUntilTheLastOfThemCloses) {
+    toGame();
+    const std::string plus = "container/moneysContainer2/moneys/金币/add_";
+    Gift* gift = popups().getPopup<Gift>();
+    auto standsStill = [&] {
+        const float angle = turntable();
+        frames(60);
+        return !game()->running() && turntable() == angle;
+    };
+    // The gift closed before the prize is collected, and the prize collected
+    // with the gift still open.
+    for (const bool giftClosesFirst : {true, false}) {
+        SCOPED_TRACE(giftClosesFirst ? "the gift closes first" : "the prize is collected first");
+        ASSERT_TRUE(game()->pauseFor("Choujiang"));
+        frames(kOpen);
+        click(plus);  // the bar stays above the lottery, and its "+" opens the gift
+        frames(kOpen);
+        ASSERT_TRUE(popups().isOpen(gift));
+        if (giftClosesFirst) {
+            click(kTop + "Gift/cancel");
+            frames(kClose);
+            EXPECT_FALSE(popups().isOpen(gift));
+            EXPECT_TRUE(standsStill()) << "the lottery is still open";
+        }
+        ASSERT_TRUE(runUntilOpen(prize()));
+        frames(kOpen);
+        click(kTop + "ChoujiangLingqu/lingqu");
+        frames(kFlights);
+        EXPECT_FALSE(popups().isOpen(lottery()));
+        if (!giftClosesFirst) {
+            ASSERT_TRUE(popups().isOpen(gift));
+            EXPECT_TRUE(standsStill()) << "the gift is still open";
+            click(kTop + "Gift/cancel");
+            frames(kClose);
+        }
+        EXPECT_TRUE(game()->running());
+        EXPECT_EQ(platform::Time::timeScale, 1.f);
+        EXPECT_FALSE(standsStill());
+    }
 }
 
 TEST_F(LotteryTest, WithOneAmountEveryChestAndThePrizeShowIt) {

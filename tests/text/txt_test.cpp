@@ -200,8 +200,31 @@ TEST(TxtFont, TheDescriptionFormat) {
     EXPECT_EQ(f->charInfos.at(u'A').xAdvance, -3);
     EXPECT_EQ(f->charInfos.at(u'B').yOffset, 6);
 
+    // The face as a bare word, as many tools write it.
+    const struct {
+        const char* line;
+        const char* face;
+    } bare[] = {
+        {"info face=Arial size=32 bold=0 italic=0", "Arial"},
+        {"\xEF\xBB\xBFinfo face=微软雅黑\tsize=32", "微软雅黑"},
+        {"info face=\"Noto Sans\" size=32", "Noto Sans"},
+    };
+    for (const auto& [line, face] : bare) {
+        auto g = Txt::parseFnt(std::string(line) + "\ncommon lineHeight=40\n"
+                               "char id=65 x=0 y=0 width=4 height=5 xoffset=0 yoffset=0 xadvance=4\n",
+                               0, 16, 16, 16);
+        EXPECT_EQ(g->name, face) << line;
+        EXPECT_EQ(g->size, 32) << line;
+        EXPECT_EQ(g->lineHeight, 40) << line;
+        EXPECT_EQ(g->charInfos.count(), 1u) << line;
+    }
+
     const std::pair<const char*, const char*> broken[] = {
         {"common lineHeight=9", "no font line"},
+        {"<?xml version=\"1.0\"?>\n<font>\n  <info face=\"Arial\" size=\"32\"/>\n  <common lineHeight=\"40\"/>",
+         "an XML font description"},
+        {"\xEF\xBB\xBF  <font><info face=\"Arial\" size=\"32\"/>", "an XML font description"},
+        {"BMF\x03\x01\x14", "a binary font description"},
         {"info face=\"A\" size=8", "no lineHeight after the font line"},
         {"info face=\"A\" size=99999999999 lineHeight=2", "size is too large"},
         {"info face=\"A\" size=0 lineHeight=2", "size must be above 0"},
