@@ -13,6 +13,8 @@ foreach(dir SG_INSTALL_BINDIR SG_INSTALL_ASSETSDIR)
   endif()
 endforeach()
 file(RELATIVE_PATH SG_INSTALLED_ASSETS "/prefix/${SG_INSTALL_BINDIR}" "/prefix/${SG_INSTALL_ASSETSDIR}")
+set(SG_MAINTAINER "Sanguo Dozer developers <maintainers@sanguo-dozer.org>" CACHE STRING
+    "Maintainer of the Debian package (name <address>)")
 # The component id of the desktop entry, icon and metainfo (reverse DNS).
 set(SG_APP_ID "io.github.sanguo_dozer.SanguoDozer")
 # Folders made by the installation are rwxr-xr-x whatever the umask.

@@ -1,8 +1,6 @@
 # The Debian package (cpack -G DEB in the build folder, or the target
 # `package`): the installation of desktop/CMakeLists.txt under /usr, its
 # run-time dependencies computed from the executable by dpkg-shlibdeps.
-set(SG_MAINTAINER "Sanguo Dozer developers <maintainers@sanguo-dozer.org>" CACHE STRING
-    "Maintainer of the Debian package (name <address>)")
 set(CPACK_GENERATOR "DEB")
 set(CPACK_PACKAGE_NAME "sanguo-dozer")
 set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
@@ -23,4 +21,8 @@ set(CPACK_DEBIAN_PACKAGE_SECTION "games")
 set(CPACK_DEBIAN_PACKAGE_PRIORITY "optional")
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${SG_HOMEPAGE}")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# SDL opens the system's GL library itself (dlopen), which dpkg-shlibdeps cannot
+# see in the executable; Mesa's drivers draw where no other GL is installed.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libgl1")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libgl1-mesa-dri")
 include(CPack)
