@@ -44,6 +44,7 @@ bool GameSession::start() {
         error_ = "--host-classpath: " + error_;
         return false;
     }
+    if (options_.engine.icon.empty()) options_.engine.icon = (platform::AssetsDir::get() / "icon.png").string();
     engine_ = std::make_unique<platform::Engine>(options_.engine);
     if (!engine_->start()) {
         error_ = engine_->error();
@@ -72,6 +73,10 @@ bool GameSession::start() {
         script_->attach();
     }
     engine_->onQuit([this](platform::QuitReason why) { quitReason_ = why; });
+    // Off the screen the frames stop, and with them the save's own writes.
+    engine_->onShownChanged([this](bool shown) {
+        if (!shown && main_) main_->saveNow();
+    });
     // The start-up figure: the first frame whose picture holds the menu, taken
     // after that frame has been drawn (the step follows the engine's render step)
     // and once some of the sliding page is inside the screen, not while it is
