@@ -113,7 +113,7 @@ bool GameSession::findAssets() {
     const fs::path dir = platform::AssetsDir::get();
     const std::string named = options_.assetsDir.empty() ? dir.string() : "--assets " + dir.string();
     if (!fs::is_directory(dir, ec)) {
-        error_ = named + ": no such folder";
+        error_ = named + ": not the game's resource folder (there is no such folder)";
         return false;
     }
     // A folder the player may not read says so, rather than look empty.
