@@ -30,6 +30,11 @@ struct WindowHabits : test_support::InWindow<board_test::BoardTest> {
         o.height = kH;
         return o;
     }
+    // Frames run undrawn (software GL is slow); a picture is drawn when taken.
+    void SetUp() override {
+        InWindow::SetUp();
+        if (engine) engine->setDrawing(false);
+    }
     platform::Window& window() { return *engine->window(); }
     // A key as the desktop delivers it to the window.
     static void press(SDL_Scancode key, Uint16 mod = KMOD_NONE) {
