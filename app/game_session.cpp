@@ -45,6 +45,7 @@ bool GameSession::start() {
         return false;
     }
     if (options_.engine.icon.empty()) options_.engine.icon = (platform::AssetsDir::get() / "icon.png").string();
+    if (options_.engine.appId.empty()) options_.engine.appId = BuildInfo::kAppId;
     engine_ = std::make_unique<platform::Engine>(options_.engine);
     if (!engine_->start()) {
         error_ = engine_->error();

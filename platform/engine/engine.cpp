@@ -103,6 +103,7 @@ bool Engine::start() {
     if (!options_.headless) {
         WindowOptions wo;
         wo.title = options_.title;
+        wo.appId = options_.appId;
         wo.width = options_.width;
         wo.height = options_.height;
         wo.vsync = options_.vsync;

@@ -42,6 +42,10 @@ std::unique_ptr<Window> Window::open(const WindowOptions& o, std::string& error)
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // the engine handles SIGINT and SIGTERM
+    if (!o.appId.empty()) {
+        ::setenv("SDL_VIDEO_X11_WMCLASS", o.appId.c_str(), 0);
+        ::setenv("SDL_VIDEO_WAYLAND_WMCLASS", o.appId.c_str(), 0);
+    }
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         error = std::string("cannot open the display: ") + SDL_GetError() +
                 " (run under Xvfb, e.g. xvfb-run, or use --headless)";

@@ -15,6 +15,10 @@ namespace platform {
 
 struct WindowOptions {
     std::string title = "三国推币机";
+    // The application's id (that of its desktop entry), given to the desktop as
+    // the window's class so that it pairs the window with the entry and icon;
+    // SDL_VIDEO_X11_WMCLASS and SDL_VIDEO_WAYLAND_WMCLASS in the environment win.
+    std::string appId;
     int width = 540, height = 960;  // logical window size
     bool resizable = true;
     bool vsync = true;

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app/build_info.h"
 #include "platform/audio/audio.h"
 #include "platform/core/application.h"
 #include "platform/core/screen.h"
@@ -192,6 +193,8 @@ TEST_F(WindowHabits, TheWindowHasTheGamesTitleAndIcon) {
     SDL_Window* w = SDL_GL_GetCurrentWindow();
     ASSERT_NE(w, nullptr);
     EXPECT_STREQ(SDL_GetWindowTitle(w), "三国推币机");
+    // The desktop pairs the window with the desktop entry of that id (its icon, its name).
+    EXPECT_EQ(readWindowClass(w), std::string(BuildInfo::kAppId) + " " + BuildInfo::kAppId);
     const WindowIcon icon = readWindowIcon(w);
     ASSERT_FALSE(icon.argb.empty()) << "the window has no icon";
     EXPECT_EQ(icon.width, 256u);

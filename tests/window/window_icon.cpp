@@ -4,6 +4,7 @@
 #include <SDL_syswm.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 WindowIcon readWindowIcon(SDL_Window* window) {
     WindowIcon icon;
@@ -28,4 +29,16 @@ WindowIcon readWindowIcon(SDL_Window* window) {
     }
     XFree(data);
     return icon;
+}
+
+std::string readWindowClass(SDL_Window* window) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return {};
+    XClassHint hint{};
+    if (!XGetClassHint(info.info.x11.display, info.info.x11.window, &hint)) return {};
+    std::string out = std::string(hint.res_name ? hint.res_name : "") + " " + (hint.res_class ? hint.res_class : "");
+    if (hint.res_name) XFree(hint.res_name);
+    if (hint.res_class) XFree(hint.res_class);
+    return out;
 }

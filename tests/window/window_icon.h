@@ -3,6 +3,7 @@
 // ARGB words, rows from the top; empty when it has none. Apart from the tests
 // because X11's headers define names the game uses.
 #include <cstdint>
+#include <string>
 #include <vector>
 
 struct SDL_Window;
@@ -14,3 +15,5 @@ struct WindowIcon {
 };
 
 WindowIcon readWindowIcon(SDL_Window* window);
+// The window's class (WM_CLASS: instance and class name, joined by a space).
+std::string readWindowClass(SDL_Window* window);
