@@ -2,7 +2,7 @@
 // The game's command line:
 //   sanguo-dozer [--headless] [--frames N] [--seed N] [--data-dir DIR] [--assets DIR]
 //                [--size WxH] [--autoplay] [--screenshot FILE.png] [--stats]
-//                [--host-classpath DIR] [--script FILE] [--version] [--help]
+//                [--script FILE] [--host-classpath DIR] [--version] [--help]
 // The engine reads its own flags (EngineOptions::parse); the rest are the game's.
 #include <stdexcept>
 #include <string>
