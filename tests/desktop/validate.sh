@@ -6,7 +6,7 @@ set -euo pipefail
 desktop=$1 metainfo=$2 icons=$3 id=$4
 desktop-file-validate "$desktop"
 appstreamcli validate --no-net --strict "$metainfo"
-grep -qx 'Name\[zh_CN\]=三国推币机' "$desktop"
+grep -qx 'Name\[zh\]=三国推币机' "$desktop"
 grep -qx 'Categories=Game;ArcadeGame;' "$desktop"
 grep -qx "Icon=$id" "$desktop"
 test -s "$icons/scalable/apps/$id.svg"
