@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+#include "app/build_info.h"
+
 CommandLine CommandLine::parse(int argc, const char* const* argv) {
     CommandLine c;
     for (int i = 1; i < argc; ++i) {
@@ -38,6 +40,8 @@ CommandLine CommandLine::parse(int argc, const char* const* argv) {
             }
         } else if (a == "--help" || a == "-h") {
             c.help = true;
+        } else if (a == "--version") {
+            c.version = true;
         } else {
             throw Error("unknown argument: " + std::string(a));
         }
@@ -50,19 +54,24 @@ CommandLine CommandLine::parse(int argc, const char* const* argv) {
 std::string CommandLine::usage() {
     return "usage: sanguo-dozer [--headless] [--frames N] [--seed N] [--data-dir DIR] [--assets DIR]\n"
            "                    [--size WxH] [--autoplay] [--screenshot FILE.png] [--stats]\n"
-           "                    [--host-classpath DIR] [--script FILE]\n"
-           "  --headless            no window, GL or audio: the same game, simulated\n"
+           "                    [--script FILE] [--host-classpath DIR] [--version] [--help]\n"
+           "  --headless            no window, GL or sound: the same game, simulated\n"
            "  --frames N            stop after N frames (the save is flushed as on quit)\n"
            "  --seed N              seed the random draws (a seeded run repeats itself)\n"
            "  --data-dir DIR        keep the save in DIR (default $XDG_DATA_HOME/sanguo-dozer)\n"
-           "  --assets DIR          the game's resource folders (default: beside the program)\n"
+           "  --assets DIR          the game's resource folders (default: those installed with it)\n"
            "  --size WxH            window or simulated screen size in pixels (default 540x960)\n"
            "  --autoplay            a built-in player plays the game, as an arcade attract mode\n"
            "  --screenshot FILE.png after the last frame, write what is on screen\n"
            "  --stats               at exit, print one JSON line of run figures\n"
+           "  --script FILE         play the timed inputs of FILE, one a line (below)\n"
            "  --host-classpath DIR  talk to the host plug-in on a JVM with this class path\n"
-           "  --script FILE         play timed inputs, one a line: FRAME click|down|up NODE/PATH,\n"
-           "                        FRAME press|move|release X Y (design canvas, 640x1136 from\n"
-           "                        the top left), FRAME key back|menu|home; # comments\n"
+           "  --version             print the version and stop\n"
+           "  --help                print this help and stop\n"
+           "script lines: FRAME click|down|up NODE/PATH, FRAME press|move|release X Y (a point of\n"
+           "  the 640x1136 design canvas from its top left), FRAME key back|menu|home; # comments\n"
+           "in the window: F11 or Alt+Enter toggles fullscreen; Escape is the back key\n"
            "exit status: 0 done, 1 fatal error, 2 bad arguments\n";
 }
+
+std::string CommandLine::versionLine() { return std::string("sanguo-dozer ") + BuildInfo::kVersion + "\n"; }

@@ -2,7 +2,7 @@
 // The game's command line:
 //   sanguo-dozer [--headless] [--frames N] [--seed N] [--data-dir DIR] [--assets DIR]
 //                [--size WxH] [--autoplay] [--screenshot FILE.png] [--stats]
-//                [--host-classpath DIR] [--script FILE] [--help]
+//                [--script FILE] [--host-classpath DIR] [--version] [--help]
 // The engine reads its own flags (EngineOptions::parse); the rest are the game's.
 #include <stdexcept>
 #include <string>
@@ -25,6 +25,7 @@ struct CommandLine {
     std::string scriptPath;     // timed player inputs (--script), read and checked
     ScriptFile script;
     bool help = false;
+    bool version = false;       // print the version and stop
 
     // A bad argument; what() is the message to print above the usage.
     class Error : public std::invalid_argument {
@@ -34,6 +35,9 @@ struct CommandLine {
 
     // Throws Error for an unknown flag or a bad or missing value.
     static CommandLine parse(int argc, const char* const* argv);
-    // The usage text (several lines, ending with a line feed).
+    // The usage text: the synopsis, then every option on a line of its own
+    // (ending with a line feed).
     static std::string usage();
+    // "sanguo-dozer <version>" and a line feed.
+    static std::string versionLine();
 };

@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "app/autoplay.h"
+#include "app/build_info.h"
 #include "app/const.h"
 #include "app/main.h"
 #include "app/run_stats.h"
@@ -37,23 +38,14 @@ GameSession::~GameSession() {
 }
 
 bool GameSession::start() {
-    std::error_code ec;
-    if (!options_.assetsDir.empty()) {
-        if (!std::filesystem::is_directory(std::filesystem::path(options_.assetsDir) / "Prefab", ec)) {
-            error_ = "--assets " + options_.assetsDir + ": not the game's resource folder (it has no Prefab folder)";
-            return false;
-        }
-        platform::AssetsDir::set(options_.assetsDir);
-    } else if (!std::filesystem::is_directory(platform::AssetsDir::folder("Prefab"), ec)) {
-        error_ = "the game's resource folder is missing (looked for " + platform::AssetsDir::get().string() +
-                 "); give it with --assets DIR";
-        return false;
-    }
+    if (!findAssets()) return false;
     if (!options_.dataDir.empty()) platform::Prefs::setDirectory(options_.dataDir);
     if (!options_.hostClassPath.empty() && !SdkVariant::startHost(options_.hostClassPath, error_)) {
         error_ = "--host-classpath: " + error_;
         return false;
     }
+    if (options_.engine.icon.empty()) options_.engine.icon = (platform::AssetsDir::get() / "icon.png").string();
+    if (options_.engine.appId.empty()) options_.engine.appId = BuildInfo::kAppId;
     engine_ = std::make_unique<platform::Engine>(options_.engine);
     if (!engine_->start()) {
         error_ = engine_->error();
@@ -82,6 +74,10 @@ bool GameSession::start() {
         script_->attach();
     }
     engine_->onQuit([this](platform::QuitReason why) { quitReason_ = why; });
+    // Off the screen the frames stop, and with them the save's own writes.
+    engine_->onShownChanged([this](bool shown) {
+        if (!shown && main_) main_->saveNow();
+    });
     // The start-up figure: the first frame whose picture holds the menu, taken
     // after that frame has been drawn (the step follows the engine's render step)
     // and once some of the sliding page is inside the screen, not while it is
@@ -96,6 +92,41 @@ bool GameSession::start() {
         RunStats::firstMenuMs = RunStats::sinceStartMs();
         platform::Frame::remove(kFirstMenuStep);
     });
+    return true;
+}
+
+bool GameSession::findAssets() {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    if (!options_.assetsDir.empty()) {
+        platform::AssetsDir::set(options_.assetsDir);
+    } else {
+        platform::AssetsDir::setInstalled(BuildInfo::kInstalledAssets);
+        const std::vector<fs::path> searched = platform::AssetsDir::searched();
+        if (!fs::is_directory(platform::AssetsDir::get(), ec)) {
+            error_ = "the game's resource folder is missing: looked in ";
+            for (size_t i = 0; i < searched.size(); ++i)
+                error_ += (i == 0 ? "" : i + 1 == searched.size() ? " and " : ", ") + searched[i].string();
+            error_ += " (give it with --assets DIR)";
+            return false;
+        }
+    }
+    const fs::path dir = platform::AssetsDir::get();
+    const std::string named = options_.assetsDir.empty() ? dir.string() : "--assets " + dir.string();
+    if (!fs::is_directory(dir, ec)) {
+        error_ = named + ": not the game's resource folder (there is no such folder)";
+        return false;
+    }
+    // A folder the player may not read says so, rather than look empty.
+    fs::directory_iterator probe(dir / "Prefab", ec);
+    if (ec == std::errc::permission_denied || ec == std::errc::operation_not_permitted) {
+        error_ = named + ": the game's resource folder cannot be read (" + ec.message() + ")";
+        return false;
+    }
+    if (ec || !fs::is_directory(dir / "Prefab", ec)) {
+        error_ = named + ": not the game's resource folder (it has no Prefab folder)";
+        return false;
+    }
     return true;
 }
 

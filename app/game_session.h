@@ -56,6 +56,10 @@ public:
     const CommandLine& options() const { return options_; }
 
 private:
+    // The resource folder: --assets, or the installed one, or the build's;
+    // false with a message that names where it looked.
+    bool findAssets();
+
     CommandLine options_;
     std::unique_ptr<platform::Engine> engine_;
     Main* main_ = nullptr;

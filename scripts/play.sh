@@ -4,5 +4,6 @@ set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 "$root/scripts/deps.sh"
 cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DSG_BUILD_TESTS=OFF -DSG_BUILD_BENCH=OFF >/dev/null
-cmake --build "$root/build" --target sanguo-dozer
+# The game and the resource folders it plays with (assets and icon).
+cmake --build "$root/build" --target sanguo-dozer sg_assets
 exec "$root/build/sanguo-dozer" "$@"

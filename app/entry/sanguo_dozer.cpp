@@ -20,6 +20,10 @@ int main(int argc, char** argv) {
         std::fputs(CommandLine::usage().c_str(), stdout);
         return CommandLine::kOk;
     }
+    if (options.version) {
+        std::fputs(CommandLine::versionLine().c_str(), stdout);
+        return CommandLine::kOk;
+    }
     try {
         GameSession session(options);
         if (!session.start()) {

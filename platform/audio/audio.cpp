@@ -31,6 +31,7 @@ struct State {
     std::atomic<int> opened{0};  // 0 opening, 1 open, -1 none
     SDL_AudioDeviceID openedDevice = 0;
     bool playing = false;  // the open device has been started
+    bool paused = false;   // held by setPaused
 };
 State& state() {
     static State s;
@@ -77,7 +78,7 @@ void nullStep() {
     if (!st.playing && st.opener.joinable() && st.opened.load(std::memory_order_acquire) != 0) {
         finishOpening();
         if (st.device) {
-            SDL_PauseAudioDevice(st.device, 0);
+            SDL_PauseAudioDevice(st.device, st.paused ? 1 : 0);
             st.playing = true;
         }
     }
@@ -113,9 +114,18 @@ void Audio::stop() {
     }
     st.openedDevice = 0;
     st.playing = false;
+    st.paused = false;
     Frame::remove(kStep);
     st.started = false;
 }
+
+void Audio::setPaused(bool paused) {
+    State& st = state();
+    st.paused = paused;
+    if (st.playing && st.device) SDL_PauseAudioDevice(st.device, paused ? 1 : 0);
+}
+
+bool Audio::paused() { return state().paused; }
 
 bool Audio::started() { return state().started; }
 bool Audio::hasDevice() { return state().device != 0; }

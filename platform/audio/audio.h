@@ -23,6 +23,11 @@ public:
     // True when sound really reaches a device (from the frame after it opened).
     static bool hasDevice();
     static void setMasterVolume(float volume);
+    // Holds the device's sound where it is, and lets it go on from there (an
+    // application that has left the screen). The null device needs no pause:
+    // it only plays as frames run.
+    static void setPaused(bool paused);
+    static bool paused();
 
     // Every clip ("*.wav") of a resource folder, named after its file; broken files
     // are reported in the log and left out.

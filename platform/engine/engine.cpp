@@ -21,6 +21,7 @@
 #include "platform/physics/physics.h"
 #include "platform/render/renderer.h"
 #include "platform/render/window.h"
+#include "platform/res/image_file.h"
 #include "platform/res/template.h"
 #include "platform/scene/scene.h"
 
@@ -102,6 +103,7 @@ bool Engine::start() {
     if (!options_.headless) {
         WindowOptions wo;
         wo.title = options_.title;
+        wo.appId = options_.appId;
         wo.width = options_.width;
         wo.height = options_.height;
         wo.vsync = options_.vsync;
@@ -116,6 +118,7 @@ bool Engine::start() {
             return false;
         }
         Screen::setSize(window_->pixelWidth(), window_->pixelHeight());
+        if (!options_.icon.empty()) setWindowIcon();
     }
     if (options_.seed) Random::seed(*options_.seed);
     // Sound goes to the system's device, or, headless or without one, to the null
@@ -141,6 +144,30 @@ bool Engine::start() {
     return true;
 }
 
+void Engine::setWindowIcon() {
+    std::string why;
+    const std::shared_ptr<Texture> icon = loadImageFile(options_.icon, &why);
+    if (!icon || !icon->ensurePixels()) {
+        Log::warn("no window icon: " + (why.empty() ? options_.icon : why));
+        return;
+    }
+    window_->setIcon(icon->width, icon->height, icon->pixels.data());
+}
+
+void Engine::setShown(bool shown) {
+    if (shown == shown_) return;
+    if (!shown) {
+        for (const auto& l : shownListeners_) l(false);
+        Audio::setPaused(true);
+        shown_ = false;
+    } else {
+        shown_ = true;
+        paceFromNow_ = true;
+        Audio::setPaused(false);
+        for (const auto& l : shownListeners_) l(true);
+    }
+}
+
 void Engine::pollWindow() {
     if (!window_) return;
     static thread_local std::vector<WindowEvent> events;
@@ -158,14 +185,24 @@ void Engine::pollWindow() {
             case WindowEvent::Kind::Back: Keys::press(Key::Back); break;
             case WindowEvent::Kind::Menu: Keys::press(Key::Menu); break;
             case WindowEvent::Kind::Home: Keys::press(Key::Home); break;
+            // Taken up between frames, so that the save flushed on leaving is
+            // that of a whole frame.
+            case WindowEvent::Kind::Hidden: windowShown_ = false; break;
+            case WindowEvent::Kind::Shown: windowShown_ = true; break;
         }
     }
-    // A game that locks its orientation gets a window turned to match.
+    // A game that locks its orientation gets a window turned to match, once
+    // when it asks; after that the player may give the window any shape, and
+    // the new size reaches screen adaptation like any other.
     const Orientation want = Screen::requestedOrientation();
     int w = window_->pixelWidth(), h = window_->pixelHeight();
-    if ((want == Orientation::Portrait && w > h) || (want == Orientation::Landscape && h > w)) {
-        window_->setSize(h, w);
-        std::swap(w, h);
+    if (want != turnedFor_) {
+        turnedFor_ = want;
+        if (!window_->fullscreen() &&
+            ((want == Orientation::Portrait && w > h) || (want == Orientation::Landscape && h > w))) {
+            window_->setSize(h, w);
+            std::swap(w, h);
+        }
     }
     Screen::setSize(w, h);
 }
@@ -187,11 +224,27 @@ int64_t Engine::run(int64_t frameLimit) {
     QuitReason why = QuitReason::FrameLimit;
     while (frameLimit < 0 || ran < frameLimit) {
         if (pending(why)) break;  // sets why
+        if (!shown_) {
+            // Off the screen: no frames, only the events that may bring it back.
+            if (window_) {
+                window_->waitForEvents(100);
+                pollWindow();
+                setShown(windowShown_);
+            } else {
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+            continue;
+        }
+        if (paceFromNow_) {
+            paceFromNow_ = false;
+            deadline = Clock::now();
+        }
         const auto begin = Clock::now();
         Frame::run();
         ++ran;
         const auto worked = Clock::now();
         frameTimes_.push_back(std::chrono::duration<float, std::milli>(worked - begin).count());
+        if (window_) setShown(windowShown_);
         if (window_ && drawing_) {
             window_->swap();
             // Pace to the target rate even where swaps do not wait (no vsync, Xvfb).

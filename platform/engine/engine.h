@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/screen.h"
 #include "platform/engine/engine_options.h"
 
 namespace platform {
@@ -44,6 +45,17 @@ public:
     // Called once at the end of run() with the reason it stopped.
     void onQuit(std::function<void(QuitReason)> callback) { onQuit_ = std::move(callback); }
 
+    // The application leaves the screen (a minimised or hidden window, a page
+    // the browser hides) or comes back to it, as a phone's app does. Leaving,
+    // the listeners hear of it first (the game flushes its save), then the
+    // sound is held and no frame runs until it is shown again; coming back,
+    // the sound goes on and the next frame follows the last as if no time had
+    // passed, then the listeners hear of it. The same state again is ignored.
+    // The window's events lead here; another backend calls it from its own.
+    void setShown(bool shown);
+    bool shown() const { return shown_; }
+    void onShownChanged(std::function<void(bool shown)> listener) { shownListeners_.push_back(std::move(listener)); }
+
     // While off, a windowed engine runs its frames without drawing or pacing them:
     // for fast-forwarding to a moment worth a picture (renderer()->render draws it).
     void setDrawing(bool on) { drawing_ = on; }
@@ -60,6 +72,7 @@ public:
 
 private:
     void pollWindow();
+    void setWindowIcon();
     bool pending(QuitReason& why) const;
 
     EngineOptions options_;
@@ -72,6 +85,11 @@ private:
     bool windowClosed_ = false;
     bool screenshotWritten_ = false;
     bool drawing_ = true;
+    bool shown_ = true;
+    bool windowShown_ = true;   // as the window's events last said
+    bool paceFromNow_ = false;  // shown again: the pacing starts over
+    std::vector<std::function<void(bool)>> shownListeners_;
+    Orientation turnedFor_ = Orientation::Any;  // the request the window was last turned for
 };
 
 }  // namespace platform

@@ -16,6 +16,8 @@ struct EngineOptions {
     bool vsync = true;
     int msaa = 4;
     std::string title = "三国推币机";
+    std::string icon;               // PNG of the window's icon (none when empty)
+    std::string appId;              // the desktop's id of the application (Window)
 
     // Reads the engine flag at args[i] ("--headless", "--size WxH", "--frames N",
     // "--seed N", "--screenshot FILE.png"), advancing i past its value. Returns

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <unordered_map>
 
+#include "platform/core/log.h"
+
 namespace platform {
 
 struct Window::Impl {
@@ -12,6 +14,7 @@ struct Window::Impl {
     SDL_GLContext context = nullptr;
     std::unordered_map<SDL_FingerID, int> fingers;  // SDL finger → our pointer id
     int nextFinger = 1;
+    int windowedW = 0, windowedH = 0;  // the size before fullscreen
 
     ~Impl() {
         if (context) SDL_GL_DeleteContext(context);
@@ -39,6 +42,10 @@ std::unique_ptr<Window> Window::open(const WindowOptions& o, std::string& error)
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // the engine handles SIGINT and SIGTERM
+    if (!o.appId.empty()) {
+        ::setenv("SDL_VIDEO_X11_WMCLASS", o.appId.c_str(), 0);
+        ::setenv("SDL_VIDEO_WAYLAND_WMCLASS", o.appId.c_str(), 0);
+    }
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         error = std::string("cannot open the display: ") + SDL_GetError() +
                 " (run under Xvfb, e.g. xvfb-run, or use --headless)";
@@ -72,6 +79,7 @@ std::unique_ptr<Window> Window::open(const WindowOptions& o, std::string& error)
         return nullptr;
     }
     SDL_GL_MakeCurrent(impl->window, impl->context);
+    SDL_SetWindowMinimumSize(impl->window, o.minWidth, o.minHeight);
     std::unique_ptr<Window> w(new Window(std::move(impl)));
     w->vsync_ = o.vsync && SDL_GL_SetSwapInterval(1) == 0;
     if (!w->vsync_) SDL_GL_SetSwapInterval(0);
@@ -91,6 +99,39 @@ int Window::pixelHeight() const {
 }
 
 void Window::setSize(int width, int height) { SDL_SetWindowSize(impl_->window, width, height); }
+
+bool Window::setFullscreen(bool on) {
+    if (on == fullscreen()) return true;
+    if (on) SDL_GetWindowSize(impl_->window, &impl_->windowedW, &impl_->windowedH);
+    if (SDL_SetWindowFullscreen(impl_->window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+        Log::warn(std::string("fullscreen refused: ") + SDL_GetError());
+        return false;
+    }
+    // Back to the size it had; not every desktop (or none, without a window
+    // manager) gives it back by itself.
+    if (!on && impl_->windowedW > 0) SDL_SetWindowSize(impl_->window, impl_->windowedW, impl_->windowedH);
+    return true;
+}
+
+bool Window::fullscreen() const { return (SDL_GetWindowFlags(impl_->window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0; }
+
+void Window::setShown(bool shown) {
+    if (shown) SDL_ShowWindow(impl_->window);
+    else SDL_HideWindow(impl_->window);
+}
+
+void Window::setIcon(int width, int height, const uint8_t* rgba) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(rgba), width, height, 32, width * 4,
+                                                        SDL_PIXELFORMAT_RGBA32);
+    if (!s) {
+        Log::warn(std::string("no window icon: ") + SDL_GetError());
+        return;
+    }
+    SDL_SetWindowIcon(impl_->window, s);
+    SDL_FreeSurface(s);
+}
+
+void Window::waitForEvents(int ms) { SDL_WaitEventTimeout(nullptr, ms); }
 
 void Window::swap() { SDL_GL_SwapWindow(impl_->window); }
 
@@ -148,7 +189,10 @@ void Window::pollEvents(std::vector<WindowEvent>& out) {
             case SDL_KEYDOWN: {
                 if (e.key.repeat) break;
                 const SDL_Scancode sc = e.key.keysym.scancode;
-                if (sc == SDL_SCANCODE_ESCAPE || sc == SDL_SCANCODE_AC_BACK)
+                const bool alt = (e.key.keysym.mod & KMOD_ALT) != 0;
+                if (sc == SDL_SCANCODE_F11 || (alt && (sc == SDL_SCANCODE_RETURN || sc == SDL_SCANCODE_KP_ENTER)))
+                    setFullscreen(!fullscreen());
+                else if (sc == SDL_SCANCODE_ESCAPE || sc == SDL_SCANCODE_AC_BACK)
                     out.push_back({WindowEvent::Kind::Back});
                 else if (sc == SDL_SCANCODE_F1 || sc == SDL_SCANCODE_MENU)
                     out.push_back({WindowEvent::Kind::Menu});
@@ -157,10 +201,23 @@ void Window::pollEvents(std::vector<WindowEvent>& out) {
                 break;
             }
             case SDL_WINDOWEVENT:
-                // A window that loses focus mid-press never sees the release.
-                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
-                    if (SDL_GetMouseState(nullptr, nullptr) == 0) break;
-                    out.push_back({WindowEvent::Kind::PointerCancel, 0, {}});
+                switch (e.window.event) {
+                    case SDL_WINDOWEVENT_FOCUS_LOST:
+                        // A window that loses focus mid-press never sees the release.
+                        if (SDL_GetMouseState(nullptr, nullptr) != 0)
+                            out.push_back({WindowEvent::Kind::PointerCancel, 0, {}});
+                        break;
+                    case SDL_WINDOWEVENT_HIDDEN:
+                    case SDL_WINDOWEVENT_MINIMIZED:
+                        out.push_back({WindowEvent::Kind::Hidden});
+                        break;
+                    case SDL_WINDOWEVENT_SHOWN:
+                    case SDL_WINDOWEVENT_RESTORED:
+                    case SDL_WINDOWEVENT_MAXIMIZED:
+                        out.push_back({WindowEvent::Kind::Shown});
+                        break;
+                    default:
+                        break;
                 }
                 break;
             default:

@@ -3,9 +3,16 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <stdexcept>
+#include <thread>
 #include <vector>
+
+#include <unistd.h>
+
+#include "platform/audio/audio.h"
 
 #include "platform/core/application.h"
 #include "platform/core/frame.h"
@@ -74,6 +81,51 @@ TEST_F(EngineTest, HeadlessDeliversScriptedKeysAndSeedsTheRandomGenerator) {
     script.attach();
     engine.run(3);
     EXPECT_EQ(keys, std::vector<Key>{Key::Menu});
+}
+
+// Leaving the screen is one engine path that every backend calls (a window's
+// events, a browser page's visibility): the listeners hear of it before the
+// sound is held, no frame runs while away, and coming back goes on.
+TEST_F(EngineTest, AnApplicationOffTheScreenRunsNoFrameAndHoldsItsSound) {
+    EngineOptions o;
+    o.headless = true;
+    {
+        Engine engine(o);
+        ASSERT_TRUE(engine.start());
+        int steps = 0;
+        Frame::add(FramePhase::Behaviours, "count", [&] { ++steps; });
+        std::vector<std::pair<bool, bool>> heard;  // (shown, sound held then)
+        engine.onShownChanged([&](bool shown) { heard.emplace_back(shown, Audio::paused()); });
+        EXPECT_EQ(engine.run(2), 2);
+        engine.setShown(false);
+        engine.setShown(false);  // the same state again is nothing
+        EXPECT_FALSE(engine.shown());
+        EXPECT_TRUE(Audio::paused());
+        // Away, the loop waits; a signal still ends it, with no frame run.
+        std::thread later([] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            ::kill(::getpid(), SIGTERM);
+        });
+        std::vector<QuitReason> reasons;
+        engine.onQuit([&](QuitReason r) { reasons.push_back(r); });
+        EXPECT_EQ(engine.run(50), 0);
+        later.join();
+        EXPECT_EQ(steps, 2);
+        EXPECT_EQ(reasons, std::vector<QuitReason>{QuitReason::Signal});
+        // Told before the sound was held.
+        EXPECT_EQ(heard, (std::vector<std::pair<bool, bool>>{{false, false}}));
+    }
+    Frame::reset();
+    Engine engine(o);
+    ASSERT_TRUE(engine.start());
+    std::vector<std::pair<bool, bool>> heard;
+    engine.onShownChanged([&](bool shown) { heard.emplace_back(shown, Audio::paused()); });
+    engine.setShown(false);
+    engine.setShown(true);
+    EXPECT_FALSE(Audio::paused());
+    EXPECT_EQ(engine.run(3), 3);
+    // Told of the return once the sound goes on again.
+    EXPECT_EQ(heard, (std::vector<std::pair<bool, bool>>{{false, false}, {true, false}}));
 }
 
 TEST_F(EngineTest, RefusesWhatItCannotDo) {
