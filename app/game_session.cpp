@@ -110,6 +110,8 @@ int64_t GameSession::run(int64_t frames) {
     return ran;
 }
 
+std::string GameSession::startError() const { return main_ ? main_->startError() : std::string(); }
+
 void GameSession::finish() {
     if (main_) main_->prepareExit();
 }

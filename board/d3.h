@@ -62,6 +62,10 @@ public:
     int32_t fireDelayTime = 0;
     // Every item on the board; none until the game page is first shown.
     std::optional<std::vector<std::shared_ptr<platform::Rigidbody>>> items;
+    // Saved items that could not be made when the board was restored (their
+    // template or table row is broken), in the saved form: every save writes
+    // them back, so that a repaired install finds them again.
+    Dict<std::string, std::vector<int32_t>> unbuiltItems;
     // The roles, indexed like the save record's role list; none until first shown.
     std::optional<std::vector<std::unique_ptr<Role>>> roles;
     // Collected prizes waiting for or being presented, oldest first.

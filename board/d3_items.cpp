@@ -117,25 +117,35 @@ void D3::saveItems() {
         const Vec3 e = node->localEulerAngles();
         for (float v : {p.x, p.y, p.z, e.x, e.y, e.z}) list->push_back(savedValue(v));
     }
+    for (const auto& [kind, kept] : unbuiltItems) {
+        std::vector<int32_t>* list = layout.find(kind);
+        if (!list) list = &layout.add(kind, {});
+        list->insert(list->end(), kept.begin(), kept.end());
+    }
     us.setDirty();
 }
 
 void D3::restoreItems() {
     items.emplace();
+    unbuiltItems.clear();
     const UserStorage& us = *Const::userStorage;
     if (!us._items) return;
     // A copy: making the items must not depend on the record staying as it is.
     const Dict<std::string, std::vector<int32_t>> layout = *us._items;
     for (const auto& [kind, list] : layout) {
-        if (!DatasManager::ItemDatasByName.containsKey(kind) || !Prefabs::s.containsKey(kind)) {
-            platform::Log::error("木有道具：" + kind + "\n");
-            continue;
-        }
         if (list.size() % 6 != 0)
             platform::Log::warn("the saved list of " + kind + " ends in an incomplete item, which is left out\n");
+        const bool known = DatasManager::ItemDatasByName.containsKey(kind) && Prefabs::s.containsKey(kind);
+        if (!known) platform::Log::error("木有道具：" + kind + "\n");
         for (size_t i = 0; i + 6 <= list.size(); i += 6) {
             auto f = [&](size_t k) { return static_cast<float>(list[i + k]) * 0.0001f; };
-            addItem(kind, {f(0), f(1), f(2)}, {f(3), f(4), f(5)}, false);
+            if (known && addItem(kind, {f(0), f(1), f(2)}, {f(3), f(4), f(5)}, false)) continue;
+            // What cannot be made now (a broken template or table row) stays the
+            // player's: it is written back as it was saved.
+            std::vector<int32_t>* kept = unbuiltItems.find(kind);
+            if (!kept) kept = &unbuiltItems.add(kind, {});
+            kept->insert(kept->end(), list.begin() + static_cast<std::ptrdiff_t>(i),
+                         list.begin() + static_cast<std::ptrdiff_t>(i + 6));
         }
     }
 }
@@ -146,6 +156,7 @@ void D3::clearItems() {
         if (platform::Node* n = rb->node()) n->destroy();
     items->clear();
     items.reset();
+    unbuiltItems.clear();
     coinReturn->clear();
 }
 
