@@ -173,6 +173,32 @@ TEST_F(SaveRecord, ACorruptSaveIsReportedAndTheGameGoesOnWithDefaults) {
     EXPECT_EQ(Prefs::getString(kKey + ".broken"), broken) << "the broken text is kept aside";
 }
 
+TEST_F(SaveRecord, EveryDamagedTextSetAsideIsKeptTheOldestNeverOverwritten) {
+    // Damaged loads one after another, each written over by the game's next
+    // write; the same damage met twice (nothing written between) is kept once.
+    std::vector<std::string> damaged;
+    for (int i = 0; i < UserStorage::kBrokenCopies + 2; ++i)
+        damaged.push_back(R"({"times": )" + std::to_string(10 + i) + R"(, "items": {"金币": )" + std::to_string(i));
+    auto load = [&](const std::string& text) {
+        Prefs::setString(kKey, text);
+        restartStore();
+        auto us = start();
+        us->setDirty();
+        frame();
+    };
+    load(damaged[0]);
+    load(damaged[0]);
+    for (size_t i = 1; i < damaged.size(); ++i) load(damaged[i]);
+    for (int n = 1; n <= UserStorage::kBrokenCopies; ++n) {
+        const std::string aside = UserStorage::brokenKey(kKey, n);
+        EXPECT_EQ(Prefs::getString(aside), damaged[static_cast<size_t>(n - 1)]) << aside;
+    }
+    EXPECT_EQ(UserStorage::brokenKey(kKey, 1), kKey + ".broken");
+    EXPECT_EQ(UserStorage::brokenKey(kKey, 2), kKey + ".broken.2");
+    EXPECT_FALSE(Prefs::hasKey(UserStorage::brokenKey(kKey, UserStorage::kBrokenCopies + 1))) << "bounded in number";
+    EXPECT_TRUE(JSON::Decode<UserStorage>(stored())) << "the save itself is whole again";
+}
+
 TEST_F(SaveRecord, SetDirtyCoalescesIntoOneWritePerFrame) {
     auto us = start();
     frame();
