@@ -5,6 +5,7 @@
 #include "app/const.h"
 #include "data/json.h"
 #include "data/refl.h"
+#include "data/saturating.h"
 #include "platform/core/log.h"
 #include "platform/store/prefs.h"
 #include "runtime/delays.h"
@@ -95,7 +96,7 @@ void Storage_::setDirty() {
 void Storage_::write() {
     if (!dirty) return;
     dirty = false;
-    times += 1;
+    times = addSaturated(times, 1);
     const std::string text = JSON::Encode(*this, nullptr, EncodeOption::EncodeFields, BindingFlags::Default,
                                           {"\n", "\t", " "});
     platform::Prefs::setString(key, text);

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <limits>
 
 #include "app/const.h"
 #include "data/json.h"
@@ -304,6 +305,28 @@ TEST_F(SaveRecord, CurrenciesAreNotLimited) {
     EXPECT_EQ(us->getItem("不存在"), 0);
     us->addItem("新货币", 3);
     EXPECT_EQ(us->getItem("新货币"), 3);
+}
+
+TEST_F(SaveRecord, AmountsAtTheEdgeOfTheirRangeSaturateInsteadOfWrapping) {
+    constexpr int64_t kMax = std::numeric_limits<int64_t>::max(), kMin = std::numeric_limits<int64_t>::min();
+    const struct {
+        int64_t held, added, left;
+    } cases[] = {
+        {kMax, 1, kMax},         {kMax - 5, 10, kMax},    {kMin, -1, kMin},
+        {kMin + 3, -10, kMin},   {kMax, kMin, -1},        {-5, kMax, kMax - 5},
+    };
+    auto us = start();
+    for (const auto& c : cases) {
+        us->setItem("金币", c.held);
+        us->addItem("金币", c.added);
+        EXPECT_EQ(us->getItem("金币"), c.left) << c.held << " + " << c.added;
+    }
+    // The write counter of a record written as often as it can count.
+    us->times = std::numeric_limits<int32_t>::max();
+    us->setDirty();
+    frame();
+    EXPECT_EQ(us->times, std::numeric_limits<int32_t>::max());
+    EXPECT_EQ(JSON::Decode<UserStorage>(stored())->times, std::numeric_limits<int32_t>::max());
 }
 
 TEST_F(SaveRecord, GuideSteps) {
