@@ -125,7 +125,7 @@ std::vector<std::string> GameSession::scriptErrors() const {
     return out;
 }
 
-std::string GameSession::statsLine() const { return RunStats::json(frames_, engine_->frameTimesMs()); }
+std::string GameSession::statsLine() const { return RunStats::json(frames_, engine_->frameTimes()); }
 
 void GameSession::resetProcessState() {
     platform::Frame::reset();
