@@ -37,7 +37,6 @@ constexpr float kTurnPerFrame = 0.2f;   // degrees: one turn in 30 s
 constexpr float kColliderRing = 2.14f;  // radius of the turntable's colliders
 constexpr int32_t kFireInterval = 10;   // frames between two coins
 constexpr float kFallen = -2;           // y below which an item has left the board
-constexpr const char* kCoin = "金币";
 
 NodePtr required(const NodePtr& parent, const std::string& path) {
     NodePtr n = parent ? parent->find(path) : nullptr;

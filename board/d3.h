@@ -40,6 +40,8 @@ public:
     // that the parts they stand on never count as touching them.
     static constexpr int32_t layer_Board = 1;
     static constexpr int32_t layer_RoleBody = 2;
+    // The item kind the launcher fires and dying roles drop.
+    static constexpr const char* kCoin = "金币";
 
     explicit D3(const platform::NodePtr& _container);
     ~D3();
