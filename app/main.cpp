@@ -25,6 +25,7 @@
 #include "screens/menu.h"
 #include "sdk/nubo_mirra_sdk_behavior.h"
 #include "sdk/nubo_sdk_callback.h"
+#include "text/font_check.h"
 #include "text/txt.h"
 #include "ui/pages.h"
 #include "ui/popups.h"
@@ -108,6 +109,8 @@ void Main::startUp() {
     // 9. Templates, sounds, sprite groups and materials by name.
     if (loadResources) loadResources();
     else loadRegistries();
+    // Texts on every screen need their fonts.
+    if (const std::string font = font_check::brokenFont(); !font.empty()) throw std::runtime_error(font);
     // 10. The scene's root nodes are found by name (the later of equal names wins).
     // 11. The host SDK bridge on the root node "Sdk", handed the advert units.
     Const::sdk = requiredRoot("Sdk")->addComponent<NuboMirraSdkBehavior>();

@@ -50,6 +50,7 @@ TEST(DamagedInstall, AResourceTheGameCannotRunWithoutStopsTheStartAndLeavesTheSa
         {"Prefab/转台碰撞体.json", Damage::Garbage, "Prefab/转台碰撞体.json"},
         {"datas/Item(道具).json", Damage::Truncated, "Item(道具).json"},
         {"datas/Role(角色).json", Damage::Garbage, "Role(角色).json"},
+        {"Font/正文.fnt", Damage::Garbage, "Font/正文.fnt"},
     };
     auto expectRefused = [&](const damaged_install::Install& install, const std::string& named) {
         std::string output;
