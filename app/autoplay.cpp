@@ -57,7 +57,7 @@ void Autoplay::release() {
 // A transition is running: input is blocked anyway.
 bool Autoplay::busy() const {
     Main* m = Const::main;
-    return !m || !m->pages || !m->popups || live(m->pages->disable) || live(m->popups->disable);
+    return !m || !m->ready() || !m->pages || !m->popups || live(m->pages->disable) || live(m->popups->disable);
 }
 
 void Autoplay::update() {

@@ -141,6 +141,8 @@ int64_t GameSession::run(int64_t frames) {
     return ran;
 }
 
+std::string GameSession::startError() const { return main_ ? main_->startError() : std::string(); }
+
 void GameSession::finish() {
     if (main_) main_->prepareExit();
 }
@@ -154,7 +156,7 @@ std::vector<std::string> GameSession::scriptErrors() const {
     return out;
 }
 
-std::string GameSession::statsLine() const { return RunStats::json(frames_, engine_->frameTimesMs()); }
+std::string GameSession::statsLine() const { return RunStats::json(frames_, engine_->frameTimes()); }
 
 void GameSession::resetProcessState() {
     platform::Frame::reset();

@@ -32,6 +32,10 @@ public:
     // Runs frames until `frames` have run (negative: the command line's limit),
     // or until a quit request (window closed, SIGINT, SIGTERM, the game's quit).
     int64_t run(int64_t frames = -1);
+    // Why the game's start-up failed (the first frame runs it): a resource or
+    // scene part the game cannot run without. Empty when it has not failed; a
+    // failed start ends the run after that frame, and nothing is saved.
+    std::string startError() const;
     // Why the last run stopped.
     platform::QuitReason quitReason() const { return quitReason_; }
     // Before the program exits: the game is saved as it stands (Main::prepareExit).

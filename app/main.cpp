@@ -13,6 +13,7 @@
 #include "formula/gongshis.h"
 #include "platform/core/action.h"
 #include "platform/core/application.h"
+#include "platform/core/log.h"
 #include "platform/scene/scene.h"
 #include "runtime/delays.h"
 #include "runtime/enter_frames.h"
@@ -24,6 +25,7 @@
 #include "screens/menu.h"
 #include "sdk/nubo_mirra_sdk_behavior.h"
 #include "sdk/nubo_sdk_callback.h"
+#include "text/font_check.h"
 #include "text/txt.h"
 #include "ui/pages.h"
 #include "ui/popups.h"
@@ -61,6 +63,19 @@ NodePtr requiredRoot(const char* name) {
 }  // namespace
 
 void Main::start() {
+    // The start-up has no way round a missing part: whatever stops it stops the
+    // game, with the reason, before anything is written to the save.
+    try {
+        startUp();
+        ready_ = true;
+    } catch (const std::exception& e) {
+        startError_ = e.what();
+        platform::Log::error("启动失败：" + startError_ + "\n");
+        platform::Application::quit();
+    }
+}
+
+void Main::startUp() {
     // 1. The root behaviour and the UI container.
     Const::main = this;
     container = required(node()->ptr(), "container");
@@ -94,6 +109,8 @@ void Main::start() {
     // 9. Templates, sounds, sprite groups and materials by name.
     if (loadResources) loadResources();
     else loadRegistries();
+    // Texts on every screen need their fonts.
+    if (const std::string font = font_check::brokenFont(); !font.empty()) throw std::runtime_error(font);
     // 10. The scene's root nodes are found by name (the later of equal names wins).
     // 11. The host SDK bridge on the root node "Sdk", handed the advert units.
     Const::sdk = requiredRoot("Sdk")->addComponent<NuboMirraSdkBehavior>();
@@ -110,6 +127,9 @@ void Main::start() {
     // 14. The page navigator, which builds every page (the game page sets Const::game).
     registerScreenClasses();
     pages = std::make_unique<Pages>(required(container, "pages"));
+    // Each page is a screen of the game's flow; the game cannot do without one.
+    for (const auto& [name, reason] : pages->failures)
+        throw std::runtime_error("the page " + name + " cannot be built: " + reason);
     // 15. The popup stack.
     popups = std::make_unique<Popups>(required(container, "popups"));
     // 16. The currency bar, which the popups raise above themselves when they ask for it.
@@ -121,7 +141,6 @@ void Main::start() {
     Const::d3 = d3.get();
     // 18. The loading page, at once; the menu follows when loading has finished.
     pages->show<Loading>(Dir::None, 0.f)->onComplete = [this] { afterLoading(); };
-    ready_ = true;
 }
 
 void Main::prepareExit() {
@@ -147,6 +166,9 @@ void Main::afterLoading() {
 }
 
 void Main::update() {
+    // A start-up that failed runs no clock: nothing it began (a save write
+    // among them) carries on while the program ends.
+    if (!ready_) return;
     Const::delays->step(kStep);
     Const::enterFrames->step();
     Const::tweens->step(kStep);

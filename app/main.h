@@ -53,6 +53,10 @@ public:
 
     // Whether the start-up has run to its end.
     bool ready() const { return ready_; }
+    // Why the start-up stopped (a scene node, a page, a table or a template the
+    // game cannot run without); empty while it has not failed. A failed start
+    // asks the application to quit.
+    const std::string& startError() const { return startError_; }
     // Before the program exits (a quit request or the frame limit): a running
     // game is paused, which saves the board; rewards still on their way are
     // credited; then the save record is written at once.
@@ -74,6 +78,8 @@ public:
     std::string debugText() const;
 
 private:
+    void startUp();
+
     std::unique_ptr<Delays> delays_;
     std::unique_ptr<EnterFrames> enterFrames_;
     std::unique_ptr<Tweens> tweens_;
@@ -81,4 +87,5 @@ private:
     std::unique_ptr<Gongshis> gongshis_;
     std::unique_ptr<UserStorage> userStorage_;
     bool ready_ = false;
+    std::string startError_;
 };

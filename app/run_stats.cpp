@@ -11,6 +11,7 @@
 #include "app/const.h"
 #include "data/storage.h"
 #include "data/user_storage.h"
+#include "platform/engine/frame_times.h"
 
 namespace {
 std::chrono::steady_clock::time_point& startTime() {
@@ -32,15 +33,7 @@ void RunStats::reset() {
     firstMenuMs = -1;
 }
 
-double RunStats::quantile(std::vector<float> values, double q) {
-    if (values.empty()) return 0;
-    std::sort(values.begin(), values.end());
-    const double rank = std::ceil(q * static_cast<double>(values.size()));
-    const size_t i = static_cast<size_t>(std::clamp(rank, 1.0, static_cast<double>(values.size()))) - 1;
-    return values[i];
-}
-
-std::string RunStats::json(int64_t frames, const std::vector<float>& frameTimesMs) {
+std::string RunStats::json(int64_t frames, const platform::FrameTimes& frameTimes) {
     nlohmann::ordered_json j;
     j["frames"] = frames;
     j["coinsFired"] = coinsFired;
@@ -58,9 +51,9 @@ std::string RunStats::json(int64_t frames, const std::vector<float>& frameTimesM
         for (const auto& [name, amount] : *Const::userStorage->items) j["currencies"][name] = amount;
     j["saveWrites"] = Storage_::writeCount;
     j["firstMenuMs"] = std::round(firstMenuMs * 10.0) / 10.0;
-    auto ms = [](double v) { return std::round(v * 1000.0) / 1000.0; };
-    j["frameMsMedian"] = ms(quantile(frameTimesMs, 0.5));
-    j["frameMsP99"] = ms(quantile(frameTimesMs, 0.99));
+    // Counted to the microsecond, as they are written.
+    j["frameMsMedian"] = frameTimes.quantile(0.5);
+    j["frameMsP99"] = frameTimes.quantile(0.99);
     rusage u{};
     getrusage(RUSAGE_SELF, &u);
     j["peakRssMb"] = std::round(static_cast<double>(u.ru_maxrss) / 1024.0 * 10.0) / 10.0;

@@ -8,6 +8,10 @@
 
 #include "data/dict.h"
 
+namespace platform {
+class FrameTimes;
+}
+
 class RunStats {
 public:
     static inline int64_t coinsFired = 0;      // coins the launcher fired
@@ -41,7 +45,5 @@ public:
     // and most, over the board's frames), the currency amounts of the save, the
     // save writes, the frame time median and 99th percentile (ms) and
     // the peak resident memory (MB).
-    static std::string json(int64_t frames, const std::vector<float>& frameTimesMs);
-    // The q-quantile (0 to 1) of the values, by the nearest rank; 0 for none.
-    static double quantile(std::vector<float> values, double q);
+    static std::string json(int64_t frames, const platform::FrameTimes& frameTimes);
 };

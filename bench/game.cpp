@@ -110,7 +110,7 @@ void BM_AutoplayFrame(benchmark::State& state) {
     c.engine.seed = 7;
     c.autoplay = true;
     c.dataDir = kSaves.string();
-    std::vector<float> times;
+    double medianMs = 0, p99Ms = 0;
     {
         GameSession session(c);
         if (!session.start()) {
@@ -118,16 +118,16 @@ void BM_AutoplayFrame(benchmark::State& state) {
             return;
         }
         session.run(3600);
-        const size_t from = session.engine().frameTimesMs().size();
+        session.engine().clearFrameTimes();
         for (auto _ : state) session.run(1);
-        const auto& all = session.engine().frameTimesMs();
-        times.assign(all.begin() + static_cast<std::ptrdiff_t>(from), all.end());
+        medianMs = session.engine().frameTimes().quantile(0.5);
+        p99Ms = session.engine().frameTimes().quantile(0.99);
         session.finish();
     }
     GameSession::resetProcessState();
     std::filesystem::remove_all(kSaves);
-    state.counters["medianMs"] = RunStats::quantile(times, 0.5);
-    state.counters["p99Ms"] = RunStats::quantile(times, 0.99);
+    state.counters["medianMs"] = medianMs;
+    state.counters["p99Ms"] = p99Ms;
 }
 
 }  // namespace

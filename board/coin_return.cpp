@@ -26,7 +26,7 @@ bool CoinReturn::inIntake(Vec3 p) const {
     return p.x > lo_.x && p.x < hi_.x && p.y > lo_.y && p.y < hi_.y && p.z > lo_.z && p.z < hi_.z;
 }
 
-void CoinReturn::step(const std::vector<std::shared_ptr<Rigidbody>>& items) {
+void CoinReturn::takeIn(const std::vector<std::shared_ptr<Rigidbody>>& items) {
     for (const std::shared_ptr<Rigidbody>& rb : items) {
         platform::Node* n = rb->node();
         if (!n || n->destroyed() || !n->activeSelf() || !inIntake(n->localPosition())) continue;
@@ -34,6 +34,10 @@ void CoinReturn::step(const std::vector<std::shared_ptr<Rigidbody>>& items) {
         n->setActive(false);
         queue_.push_back({rb, steps_ + kTransit});
     }
+}
+
+void CoinReturn::step(const std::vector<std::shared_ptr<Rigidbody>>& items) {
+    takeIn(items);
     while (!queue_.empty() && queue_.front().due <= steps_ && nextOut_ <= steps_) {
         std::shared_ptr<Rigidbody> rb = queue_.front().item.lock();
         queue_.pop_front();

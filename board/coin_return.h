@@ -32,6 +32,11 @@ public:
     // Once a frame: takes in the items that have fallen into the intake and lets
     // the first one waiting out when its turn has come.
     void step(const std::vector<std::shared_ptr<platform::Rigidbody>>& items);
+    // Takes in the items that lie in the intake, at once (a board just restored:
+    // they wait hidden, without a body in the world).
+    void takeIn(const std::vector<std::shared_ptr<platform::Rigidbody>>& items);
+    // Whether a place (in the board's frame) lies inside the intake.
+    bool inIntake(platform::Vec3 p) const;
     // Forgets the items waiting (the board has destroyed them).
     void clear();
     size_t waiting() const { return queue_.size(); }
@@ -40,7 +45,6 @@ public:
     static constexpr int kInterval = 8;  // frames between two items let out
 
 private:
-    bool inIntake(platform::Vec3 p) const;
     void release(platform::Rigidbody& rb);
 
     platform::Vec3 lo_{}, hi_{};

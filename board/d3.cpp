@@ -65,6 +65,13 @@ D3::D3(const NodePtr& _container) {
     // 1. The board's root and the parent of the collider bodies.
     container = _container;
     if (!container) throw std::runtime_error("the board has no root node");
+    if (!Const::game) throw std::runtime_error("the board has no game page to run on");
+    // What the board cannot run without: the turntable's colliders, and the
+    // coin, of which every shot and most of a saved board are made.
+    for (const char* name : {"转台碰撞体", kCoin})
+        if (!Prefabs::s.containsKey(name)) throw std::runtime_error(Prefabs::missingReason(name));
+    if (!DatasManager::ItemDatasByName.containsKey(kCoin))
+        throw std::runtime_error(std::string("the item table (datas) has no row for ") + kCoin);
     const NodePtr colliders = required(container, "碰撞体们");
     // Fresh coins fly through what lies on the board; everything else meets.
     platform::Physics::setLayerCollision(Const::layer_Role, Const::layer_Default, false);
@@ -199,13 +206,15 @@ void D3::step() {
 }
 
 void D3::fire() {
-    Const::userStorage->addItem("金币", -1);
-    ++RunStats::coinsFired;
-    Const::main->moneys->set();
     fireDelayTime = kFireInterval;
     const Vec3 pos = 发射器->localPosition() + Vec3{0, 0.3f, 0.2f};
-    std::shared_ptr<Rigidbody> coin = addItem("金币", pos, {0, 0, 0}, true);
+    std::shared_ptr<Rigidbody> coin = addItem(kCoin, pos, {0, 0, 0}, true);
+    // The player pays for a coin that is on the board, never for one that
+    // could not be made.
     if (!coin) return;
+    Const::userStorage->addItem(kCoin, -1);
+    ++RunStats::coinsFired;
+    Const::main->moneys->set();
     coin->addVelocityChange({0, 6, 10});
     coin->addAngularVelocityChange({0.1f, static_cast<float>(platform::Random::range(8, 12)), 1});
     coin->node()->setLayer(Const::layer_Role);

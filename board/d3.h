@@ -40,6 +40,8 @@ public:
     // that the parts they stand on never count as touching them.
     static constexpr int32_t layer_Board = 1;
     static constexpr int32_t layer_RoleBody = 2;
+    // The item kind the launcher fires and dying roles drop.
+    static constexpr const char* kCoin = "金币";
 
     explicit D3(const platform::NodePtr& _container);
     ~D3();
@@ -62,6 +64,10 @@ public:
     int32_t fireDelayTime = 0;
     // Every item on the board; none until the game page is first shown.
     std::optional<std::vector<std::shared_ptr<platform::Rigidbody>>> items;
+    // Saved items that could not be made when the board was restored (their
+    // template or table row is broken), in the saved form: every save writes
+    // them back, so that a repaired install finds them again.
+    Dict<std::string, std::vector<int32_t>> unbuiltItems;
     // The roles, indexed like the save record's role list; none until first shown.
     std::optional<std::vector<std::unique_ptr<Role>>> roles;
     // Collected prizes waiting for or being presented, oldest first.

@@ -5,8 +5,11 @@
 #include <stdexcept>
 
 #include "app/const.h"
+#include "app/main.h"
 #include "board/d3.h"
 #include "board/game.h"
+#include "board/moneys.h"
+#include "board/restore_bound.h"
 #include "data/datas_manager.h"
 #include "data/json.h"
 #include "data/user_storage.h"
@@ -124,27 +127,58 @@ void D3::saveItems() {
         if (!list) list = &layout.add(kind, {});
         for (float v : {0.f, kWaitingPrizeY, kWaitingPrizeZ, 0.f, 0.f, 0.f}) list->push_back(savedValue(v));
     }
+    for (const auto& [kind, kept] : unbuiltItems) {
+        std::vector<int32_t>* list = layout.find(kind);
+        if (!list) list = &layout.add(kind, {});
+        list->insert(list->end(), kept.begin(), kept.end());
+    }
     us.setDirty();
 }
 
 void D3::restoreItems() {
     items.emplace();
+    unbuiltItems.clear();
     const UserStorage& us = *Const::userStorage;
     if (!us._items) return;
     // A copy: making the items must not depend on the record staying as it is.
     const Dict<std::string, std::vector<int32_t>> layout = *us._items;
+    const auto admitted = RestoreBound::admitted(layout, kCoin, [this](Vec3 p) { return coinReturn->inIntake(p); });
+    int64_t coinsBack = 0, prizesAside = 0;
     for (const auto& [kind, list] : layout) {
-        if (!DatasManager::ItemDatasByName.containsKey(kind) || !Prefabs::s.containsKey(kind)) {
-            platform::Log::error("木有道具：" + kind + "\n");
-            continue;
-        }
         if (list.size() % 6 != 0)
             platform::Log::warn("the saved list of " + kind + " ends in an incomplete item, which is left out\n");
+        const bool known = DatasManager::ItemDatasByName.containsKey(kind) && Prefabs::s.containsKey(kind);
+        if (!known) platform::Log::error("木有道具：" + kind + "\n");
+        const std::vector<bool>& build = admitted.at(kind);
         for (size_t i = 0; i + 6 <= list.size(); i += 6) {
+            const bool placed = build[i / 6];
+            if (!placed && kind == kCoin) {
+                ++coinsBack;  // beyond what the board can take: back into the purse
+                continue;
+            }
             auto f = [&](size_t k) { return static_cast<float>(list[i + k]) * 0.0001f; };
-            addItem(kind, {f(0), f(1), f(2)}, {f(3), f(4), f(5)}, false);
+            if (placed && known && addItem(kind, {f(0), f(1), f(2)}, {f(3), f(4), f(5)}, false)) continue;
+            // What cannot be made now (a broken template or table row, or a prize
+            // beyond what the board can take) stays the player's: it is written
+            // back as it was saved.
+            if (!placed) ++prizesAside;
+            std::vector<int32_t>* kept = unbuiltItems.find(kind);
+            if (!kept) kept = &unbuiltItems.add(kind, {});
+            kept->insert(kept->end(), list.begin() + static_cast<std::ptrdiff_t>(i),
+                         list.begin() + static_cast<std::ptrdiff_t>(i + 6));
         }
     }
+    // What waits in the return chute has no body from the start.
+    coinReturn->takeIn(*items);
+    if (coinsBack == 0 && prizesAside == 0) return;
+    platform::Log::warn("the saved board holds more than the board can take: " + std::to_string(coinsBack) +
+                        " coins went back into the purse, " + std::to_string(prizesAside) +
+                        " prizes stay in the save off the board\n");
+    UserStorage& record = *Const::userStorage;
+    if (coinsBack > 0) record.addItem(kCoin, coinsBack);
+    if (Const::main && Const::main->moneys) Const::main->moneys->set();
+    // The purse and the board the player now has are written together.
+    saveItems();
 }
 
 void D3::clearItems() {
@@ -153,6 +187,7 @@ void D3::clearItems() {
         if (platform::Node* n = rb->node()) n->destroy();
     items->clear();
     items.reset();
+    unbuiltItems.clear();
     coinReturn->clear();
 }
 

@@ -12,6 +12,7 @@
 #include "board/gem_bar.h"
 #include "board/moneys.h"
 #include "board/role.h"
+#include "data/saturating.h"
 #include "data/user_storage.h"
 #include "platform/core/log.h"
 #include "platform/core/random.h"
@@ -166,7 +167,7 @@ void D3::showGem(const NodePtr& itemGo) {
         target->setActive(true);
         if (currGem == target) currGem = nullptr;
         UserStorage& us = *Const::userStorage;
-        us.gems += 1;
+        us.gems = addSaturated(us.gems, 1);
         const bool full = us.gems >= static_cast<int32_t>(Const::game->gemBar->gems.size());
         if (full) us.gems = 0;
         saveItems();  // the gem has landed: it waits no longer

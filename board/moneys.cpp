@@ -6,6 +6,7 @@
 #include "app/main.h"
 #include "board/game.h"
 #include "data/user_storage.h"
+#include "data/saturating.h"
 #include "data/utils.h"
 #include "platform/core/action.h"
 #include "runtime/delays.h"
@@ -66,14 +67,14 @@ void Moneys::addMoney(const std::string& name, int32_t value, const NodePtr& fro
             name, value, a.x, a.y, b.x, b.y, nullptr,
             [name, counter](int32_t dd) {
                 Const::userStorage->addItem(name, dd);
-                counter->value += dd;
+                counter->value = addSaturated<int64_t>(counter->value, dd);
                 counter->refresh();
             },
             std::move(onComplete));
         return;
     }
     Const::userStorage->addItem(name, value);
-    m.value += value;
+    m.value = addSaturated<int64_t>(m.value, value);
     m.refresh();
     if (onComplete) onComplete();
 }
@@ -82,7 +83,7 @@ void Moneys::costMoney(const std::string& name, int32_t value) {
     if (value <= 0) return;
     Money& m = money(name);
     Const::userStorage->addItem(name, -static_cast<int64_t>(value));
-    m.value -= value;
+    m.value = subtractSaturated<int64_t>(m.value, value);
     m.refresh();
 }
 

@@ -1,8 +1,11 @@
 #include "data/storage.h"
 
+#include <optional>
+
 #include "app/const.h"
 #include "data/json.h"
 #include "data/refl.h"
+#include "data/saturating.h"
 #include "platform/core/log.h"
 #include "platform/store/prefs.h"
 #include "runtime/delays.h"
@@ -26,9 +29,28 @@ void Storage_::init(const std::string& _key) {
     } catch (const std::exception& e) {
         reportBroken(text, e.what());
         // The next write replaces the broken text; a copy stays for whoever repairs it.
-        platform::Prefs::setString(key + ".broken", text);
-        platform::Log::info("损坏的存档已另存为 " + key + ".broken");
+        setAside(text);
     }
+}
+
+std::string Storage_::brokenKey(const std::string& recordKey, int n) {
+    return n == 1 ? recordKey + ".broken" : recordKey + ".broken." + std::to_string(n);
+}
+
+void Storage_::setAside(const std::string& text) {
+    // Each damaged text gets a key of its own, the first free one: what an
+    // earlier damage set aside (perhaps the player's real half-save) is never
+    // overwritten by a later one.
+    for (int n = 1; n <= kBrokenCopies; ++n) {
+        const std::string aside = brokenKey(key, n);
+        const std::optional<std::string> kept = platform::Prefs::find(aside);
+        if (kept && *kept == text) return;  // this very text is kept already
+        if (kept) continue;
+        platform::Prefs::setString(aside, text);
+        platform::Log::info("损坏的存档已另存为 " + aside);
+        return;
+    }
+    platform::Log::warn("损坏的存档已另存了 " + std::to_string(kBrokenCopies) + " 份，这一份只记在日志里");
 }
 
 void Storage_::reset() {
@@ -74,7 +96,7 @@ void Storage_::setDirty() {
 void Storage_::write() {
     if (!dirty) return;
     dirty = false;
-    times += 1;
+    times = addSaturated(times, 1);
     const std::string text = JSON::Encode(*this, nullptr, EncodeOption::EncodeFields, BindingFlags::Default,
                                           {"\n", "\t", " "});
     platform::Prefs::setString(key, text);

@@ -47,8 +47,17 @@ public:
     // Texts written by every record since start (run statistics).
     static inline int64_t writeCount = 0;
 
+    // A stored text that cannot be read is set aside before the next write
+    // replaces it: the first under storageKey() + ".broken", later ones under
+    // ".broken.2", ".broken.3" and so on, at most this many; none is ever
+    // overwritten.
+    static constexpr int kBrokenCopies = 10;
+    // The key of the n-th text set aside (from 1) for a record's key.
+    static std::string brokenKey(const std::string& recordKey, int n);
+
 private:
     void write();
+    void setAside(const std::string& text);
 
     std::string key;
     std::vector<const MemberInfo*> fields;

@@ -4,6 +4,7 @@
 
 #include "app/const.h"
 #include "data/datas_manager.h"
+#include "data/saturating.h"
 #include "data/utils.h"
 #include "platform/core/log.h"
 
@@ -19,7 +20,7 @@ void UserStorage_::setItem(const std::string& name, int64_t value) {
     setDirty();
 }
 
-void UserStorage_::addItem(const std::string& name, int64_t d) { setItem(name, getItem(name) + d); }
+void UserStorage_::addItem(const std::string& name, int64_t d) { setItem(name, addSaturated(getItem(name), d)); }
 
 int32_t UserStorage_::getCurrDate() { return static_cast<int32_t>(Utils::getServerSec("getCurrDate") / 86400); }
 

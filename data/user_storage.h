@@ -44,7 +44,8 @@ public:
     // The amount of a currency, 0 when there is none.
     int64_t getItem(const std::string& name) const;
     void setItem(const std::string& name, int64_t value);
-    // `d` may be negative (spending); amounts are not limited.
+    // `d` may be negative (spending); amounts are not limited, but a sum beyond
+    // what 64 bits hold stops at the limit instead of wrapping.
     void addItem(const std::string& name, int64_t d);
 
     // Today's day number (changes at local midnight).

@@ -18,4 +18,7 @@ public:
     // template's local placement and named exactly `name`; null (with the error
     // "木有预制体：" + name) when there is no such template.
     static platform::NodePtr Instantiate(const std::string& name, const platform::NodePtr& parent);
+    // Why there is no template `name`, for a start-up that cannot go on without
+    // it: its file is missing, or what is wrong with the file (naming it).
+    static std::string missingReason(const std::string& name);
 };

@@ -7,6 +7,7 @@
 #include "app/const.h"
 #include "app/main.h"
 #include "board/moneys.h"
+#include "data/saturating.h"
 #include "data/user_storage.h"
 #include "platform/core/log.h"
 #include "runtime/atlas.h"
@@ -64,7 +65,7 @@ void SignLingqu::lingqu(int32_t 倍数) {
     sign_day::check();
     UserStorage& save = *Const::userStorage;
     save.已签到 = true;
-    save.签到次数 += 1;
+    save.签到次数 = addSaturated(save.签到次数, 1);
     const int64_t coins = static_cast<int64_t>(倍数) * day->Coins;
     const auto amount = static_cast<int32_t>(std::clamp<int64_t>(coins, 0, std::numeric_limits<int32_t>::max()));
     Const::main->moneys->addMoney("金币", amount, icon->node()->ptr());

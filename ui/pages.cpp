@@ -25,6 +25,7 @@ Pages::Pages(const NodePtr& _pages, std::string_view module) {
             p->init(container);
         } catch (const std::exception& ex) {
             s.remove(t->fullName);
+            failures.set(t->fullName, ex.what());
             platform::Log::error("页面创建失败：" + t->fullName + "：" + ex.what() + "\n");
         }
     }

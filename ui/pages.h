@@ -26,6 +26,8 @@ public:
     platform::NodePtr disable;
     // The single instance of each page class, by class name.
     Dict<std::string, std::shared_ptr<Page>> s;
+    // The page classes that could not be built, with the reason.
+    Dict<std::string, std::string> failures;
     Page* currPage = nullptr;
 
     // The instance of a page class; a name that is no page fails with the

@@ -31,6 +31,11 @@ int main(int argc, char** argv) {
             return CommandLine::kFatal;
         }
         session.run();
+        if (const std::string why = session.startError(); !why.empty()) {
+            // The save is left exactly as it was found.
+            std::fprintf(stderr, "sanguo-dozer: the game cannot start: %s\n", why.c_str());
+            return CommandLine::kFatal;
+        }
         session.finish();
         int status = CommandLine::kOk;
         if (!options.engine.screenshot.empty() && !session.engine().screenshotWritten()) {

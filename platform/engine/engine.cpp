@@ -243,7 +243,7 @@ int64_t Engine::run(int64_t frameLimit) {
         Frame::run();
         ++ran;
         const auto worked = Clock::now();
-        frameTimes_.push_back(std::chrono::duration<float, std::milli>(worked - begin).count());
+        frameTimes_.add(std::chrono::duration<float, std::milli>(worked - begin).count());
         if (window_) setShown(windowShown_);
         if (window_ && drawing_) {
             window_->swap();

@@ -13,6 +13,7 @@
 
 #include "platform/core/screen.h"
 #include "platform/engine/engine_options.h"
+#include "platform/engine/frame_times.h"
 
 namespace platform {
 
@@ -66,7 +67,9 @@ public:
     Window* window() const { return window_.get(); }
     Renderer* renderer() const { return renderer_.get(); }
     // Milliseconds of work (not waiting) of every frame run so far.
-    const std::vector<float>& frameTimesMs() const { return frameTimes_; }
+    const FrameTimes& frameTimes() const { return frameTimes_; }
+    // Counts from now on only (a benchmark leaves its warm-up out).
+    void clearFrameTimes() { frameTimes_.clear(); }
     // False when the screenshot asked for could not be written (see error()).
     bool screenshotWritten() const { return screenshotWritten_; }
 
@@ -79,7 +82,7 @@ private:
     std::unique_ptr<Window> window_;
     std::unique_ptr<Renderer> renderer_;
     std::function<void(QuitReason)> onQuit_;
-    std::vector<float> frameTimes_;
+    FrameTimes frameTimes_;
     std::string error_;
     bool started_ = false;
     bool windowClosed_ = false;

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <limits>
 
 #include "app/const.h"
 #include "data/json.h"
@@ -173,6 +174,32 @@ TEST_F(SaveRecord, ACorruptSaveIsReportedAndTheGameGoesOnWithDefaults) {
     EXPECT_EQ(Prefs::getString(kKey + ".broken"), broken) << "the broken text is kept aside";
 }
 
+TEST_F(SaveRecord, EveryDamagedTextSetAsideIsKeptTheOldestNeverOverwritten) {
+    // Damaged loads one after another, each written over by the game's next
+    // write; the same damage met twice (nothing written between) is kept once.
+    std::vector<std::string> damaged;
+    for (int i = 0; i < UserStorage::kBrokenCopies + 2; ++i)
+        damaged.push_back(R"({"times": )" + std::to_string(10 + i) + R"(, "items": {"金币": )" + std::to_string(i));
+    auto load = [&](const std::string& text) {
+        Prefs::setString(kKey, text);
+        restartStore();
+        auto us = start();
+        us->setDirty();
+        frame();
+    };
+    load(damaged[0]);
+    load(damaged[0]);
+    for (size_t i = 1; i < damaged.size(); ++i) load(damaged[i]);
+    for (int n = 1; n <= UserStorage::kBrokenCopies; ++n) {
+        const std::string aside = UserStorage::brokenKey(kKey, n);
+        EXPECT_EQ(Prefs::getString(aside), damaged[static_cast<size_t>(n - 1)]) << aside;
+    }
+    EXPECT_EQ(UserStorage::brokenKey(kKey, 1), kKey + ".broken");
+    EXPECT_EQ(UserStorage::brokenKey(kKey, 2), kKey + ".broken.2");
+    EXPECT_FALSE(Prefs::hasKey(UserStorage::brokenKey(kKey, UserStorage::kBrokenCopies + 1))) << "bounded in number";
+    EXPECT_TRUE(JSON::Decode<UserStorage>(stored())) << "the save itself is whole again";
+}
+
 TEST_F(SaveRecord, SetDirtyCoalescesIntoOneWritePerFrame) {
     auto us = start();
     frame();
@@ -278,6 +305,28 @@ TEST_F(SaveRecord, CurrenciesAreNotLimited) {
     EXPECT_EQ(us->getItem("不存在"), 0);
     us->addItem("新货币", 3);
     EXPECT_EQ(us->getItem("新货币"), 3);
+}
+
+TEST_F(SaveRecord, AmountsAtTheEdgeOfTheirRangeSaturateInsteadOfWrapping) {
+    constexpr int64_t kMax = std::numeric_limits<int64_t>::max(), kMin = std::numeric_limits<int64_t>::min();
+    const struct {
+        int64_t held, added, left;
+    } cases[] = {
+        {kMax, 1, kMax},         {kMax - 5, 10, kMax},    {kMin, -1, kMin},
+        {kMin + 3, -10, kMin},   {kMax, kMin, -1},        {-5, kMax, kMax - 5},
+    };
+    auto us = start();
+    for (const auto& c : cases) {
+        us->setItem("金币", c.held);
+        us->addItem("金币", c.added);
+        EXPECT_EQ(us->getItem("金币"), c.left) << c.held << " + " << c.added;
+    }
+    // The write counter of a record written as often as it can count.
+    us->times = std::numeric_limits<int32_t>::max();
+    us->setDirty();
+    frame();
+    EXPECT_EQ(us->times, std::numeric_limits<int32_t>::max());
+    EXPECT_EQ(JSON::Decode<UserStorage>(stored())->times, std::numeric_limits<int32_t>::max());
 }
 
 TEST_F(SaveRecord, GuideSteps) {

@@ -1,6 +1,11 @@
 // Collected prizes: one at a time each rises in front of the player, plays the
 // show of its kind and gives its reward.
+#include <limits>
+
+#include <nlohmann/json.hpp>
+
 #include "board/d3.h"
+#include "board/money.h"
 #include "runtime/tweens.h"
 #include "tests/game/play_fixture.h"
 
@@ -144,6 +149,35 @@ TEST_F(PresentationTest, TheGemThatLightsTheLastSlotOpensTheLotteryOverAPausedGa
     EXPECT_EQ(platform::Time::timeScale, 0.f);
     EXPECT_TRUE(open("Choujiang"));
     for (const auto& slot : game()->gemBar->gems) EXPECT_TRUE(slot->activeSelf()) << "lit until the lottery closes";
+}
+
+TEST_F(PresentationTest, ASaveAtTheEdgeOfItsAmountsPlaysOnWithoutWrapping) {
+    constexpr int64_t kMost = std::numeric_limits<int64_t>::max();
+    constexpr int32_t kMost32 = std::numeric_limits<int32_t>::max();
+    auto save = nlohmann::json::parse(platform::Prefs::getString(Const::storageKey()));
+    save["times"] = kMost32;
+    save["items"]["金币"] = kMost;
+    save["items"]["积分"] = kMost;
+    save["gems"] = kMost32;
+    storedSave = save.dump();
+    stopGame();
+    startGame();
+    showBareGame();
+    d3()->holdMovingParts(true);
+    havePopup<standins::Choujiang>();
+    // A coin and a chest over the edge: their rewards land on full counters.
+    collect("金币");
+    collect("宝箱10");
+    settle();
+    EXPECT_EQ(coins(), kMost);
+    EXPECT_EQ(points(), kMost);
+    EXPECT_EQ(main->moneys->s.at("金币")->value, kMost) << "the counter shows what the save holds";
+    EXPECT_EQ(userStorage->times, kMost32) << "the write counter stays at its top";
+    // A gem on a bar that counts more gems than it has fills it.
+    collect("钻石");
+    frames(kRise * 2 + 4);
+    EXPECT_EQ(userStorage->gems, 0);
+    EXPECT_TRUE(open("Choujiang"));
 }
 
 TEST_F(PresentationTest, ThreePrizesOfOneFrameArePresentedOneAfterAnother) {

@@ -62,7 +62,7 @@ TEST_F(EngineTest, HeadlessRunsTheFramesAskedAndReportsWhyItStopped) {
     });
     EXPECT_EQ(engine.run(100), 3);
     EXPECT_EQ(reasons, (std::vector<QuitReason>{QuitReason::FrameLimit, QuitReason::Requested}));
-    EXPECT_EQ(engine.frameTimesMs().size(), 8u);
+    EXPECT_EQ(engine.frameTimes().count(), 8);
 }
 
 TEST_F(EngineTest, HeadlessDeliversScriptedKeysAndSeedsTheRandomGenerator) {
