@@ -17,9 +17,11 @@
 
 class RestoreBound {
 public:
-    // About five times the starting heap; the board's benchmark plays with
-    // 2,482 items on it.
-    static constexpr size_t kMostRestoredItems = 2500;
+    // Twice the starting heap, and well above the most a board in play holds
+    // (about 600, with every general recruited). A board that a flood left
+    // with thousands of coins comes back as a board to play, its other coins
+    // in the purse; the physics itself copes with 2,500 (the board's benchmark).
+    static constexpr size_t kMostRestoredItems = 1000;
     // A settled heap has a dozen items at most within this reach of a centre.
     static constexpr int kMostCrowded = 32;
     static constexpr float kCrowdRadius = 0.3f;

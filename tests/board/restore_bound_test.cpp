@@ -49,7 +49,7 @@ TEST_F(BoardTest, ASavedBoardBeyondWhatTheBoardCanTakeIsRebuiltBounded) {
         {"3,000 coins in one place", {{"金币", columns(3000, 1, 0.f, 0.f, -2.f)}}, RestoreBound::kMostCrowded,
          3000 - RestoreBound::kMostCrowded, 0},
         {"2,600 chests and 100 coins", {{"金币", columns(100, 1, 0.5f)}, {"宝箱10", columns(2600, 2, 0.5f)}}, kMost,
-         100, 100},
+         100, 2600 - kMost},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
