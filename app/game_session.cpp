@@ -8,6 +8,7 @@
 #include "app/const.h"
 #include "app/main.h"
 #include "app/run_stats.h"
+#include "board/game.h"
 #include "platform/core/frame.h"
 #include "platform/input/event_system.h"
 #include "platform/input/scripted_input.h"
@@ -108,6 +109,24 @@ int64_t GameSession::run(int64_t frames) {
     const int64_t ran = engine_->run(frames);
     frames_ += ran;
     return ran;
+}
+
+bool GameSession::runFrame() {
+    if (!engine_->runFrame(pendingQuit_)) return false;
+    ++frames_;
+    return true;
+}
+
+void GameSession::stop() { engine_->end(pendingQuit_); }
+
+void GameSession::suspend() {
+    resumeGame_ = Const::game && Const::game->running();
+    finish();
+}
+
+void GameSession::resume() {
+    if (resumeGame_ && Const::game && !Const::game->running()) Const::game->resume();
+    resumeGame_ = false;
 }
 
 void GameSession::finish() {

@@ -32,6 +32,16 @@ public:
     // Runs frames until `frames` have run (negative: the command line's limit),
     // or until a quit request (window closed, SIGINT, SIGTERM, the game's quit).
     int64_t run(int64_t frames = -1);
+    // The same run one frame at a time, for a host that owns the loop (the
+    // browser): false, with no frame run, once a quit is pending; stop() then
+    // ends the run as the end of run() does.
+    bool runFrame();
+    void stop();
+    // The game leaves the screen (a hidden page or window): the game is saved
+    // as it stands and its clock stopped; resume() lets a game that was running
+    // go on where it was.
+    void suspend();
+    void resume();
     // Why the last run stopped.
     platform::QuitReason quitReason() const { return quitReason_; }
     // Before the program exits: the game is saved as it stands (Main::prepareExit).
@@ -63,5 +73,7 @@ private:
     std::unique_ptr<platform::ScriptedInput> script_;
     int64_t frames_ = 0;
     platform::QuitReason quitReason_ = platform::QuitReason::FrameLimit;
+    platform::QuitReason pendingQuit_ = platform::QuitReason::FrameLimit;
+    bool resumeGame_ = false;  // suspend() paused a running game
     std::string error_;
 };

@@ -134,7 +134,7 @@ void D3::restoreItems() {
         if (list.size() % 6 != 0)
             platform::Log::warn("the saved list of " + kind + " ends in an incomplete item, which is left out\n");
         for (size_t i = 0; i + 6 <= list.size(); i += 6) {
-            auto f = [&](size_t k) { return static_cast<float>(list[i + k]) * 0.0001f; };
+            auto f = [&values = list, i](size_t k) { return static_cast<float>(values[i + k]) * 0.0001f; };
             addItem(kind, {f(0), f(1), f(2)}, {f(3), f(4), f(5)}, false);
         }
     }

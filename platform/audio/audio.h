@@ -23,6 +23,9 @@ public:
     // True when sound really reaches a device (from the frame after it opened).
     static bool hasDevice();
     static void setMasterVolume(float volume);
+    // Stops the device's sound while the game is off the screen (a hidden page
+    // or window) and starts it again.
+    static void setSuspended(bool suspended);
 
     // Every clip ("*.wav") of a resource folder, named after its file; broken files
     // are reported in the log and left out.

@@ -187,11 +187,8 @@ int64_t Engine::run(int64_t frameLimit) {
     QuitReason why = QuitReason::FrameLimit;
     while (frameLimit < 0 || ran < frameLimit) {
         if (pending(why)) break;  // sets why
-        const auto begin = Clock::now();
-        Frame::run();
+        timedFrame();
         ++ran;
-        const auto worked = Clock::now();
-        frameTimes_.push_back(std::chrono::duration<float, std::milli>(worked - begin).count());
         if (window_ && drawing_) {
             window_->swap();
             // Pace to the target rate even where swaps do not wait (no vsync, Xvfb).
@@ -203,6 +200,25 @@ int64_t Engine::run(int64_t frameLimit) {
             else if (now - deadline > period * 6) deadline = now;  // fell far behind: do not rush to catch up
         }
     }
+    end(why);
+    return ran;
+}
+
+void Engine::timedFrame() {
+    using Clock = std::chrono::steady_clock;
+    const auto begin = Clock::now();
+    Frame::run();
+    frameTimes_.push_back(std::chrono::duration<float, std::milli>(Clock::now() - begin).count());
+}
+
+bool Engine::runFrame(QuitReason& why) {
+    if (!started_ && !start()) throw std::runtime_error(error_);
+    if (pending(why)) return false;
+    timedFrame();
+    return true;
+}
+
+void Engine::end(QuitReason why) {
     if (!options_.screenshot.empty() && renderer_) {
         // Draw the final state again into the back buffer and read it back.
         renderer_->render(Scene::current(), Screen::width(), Screen::height());
@@ -214,7 +230,6 @@ int64_t Engine::run(int64_t frameLimit) {
         }
     }
     if (onQuit_) onQuit_(why);
-    return ran;
 }
 
 }  // namespace platform

@@ -44,6 +44,13 @@ public:
     // Called once at the end of run() with the reason it stopped.
     void onQuit(std::function<void(QuitReason)> callback) { onQuit_ = std::move(callback); }
 
+    // The same run driven one frame at a time by a host that owns the loop (the
+    // browser's animation frames): runFrame() runs one frame and returns true, or
+    // runs none and returns false with the reason once a quit is pending; end()
+    // then does what the end of run() does (the screenshot, the quit callback).
+    bool runFrame(QuitReason& why);
+    void end(QuitReason why);
+
     // While off, a windowed engine runs its frames without drawing or pacing them:
     // for fast-forwarding to a moment worth a picture (renderer()->render draws it).
     void setDrawing(bool on) { drawing_ = on; }
@@ -61,6 +68,7 @@ public:
 private:
     void pollWindow();
     bool pending(QuitReason& why) const;
+    void timedFrame();
 
     EngineOptions options_;
     std::unique_ptr<Window> window_;

@@ -1,0 +1,100 @@
+// sanguo-dozer in the browser. The page (web/index.html) passes the command
+// line as the address's parameters (?arg=--seed&arg=7) and shows the game's
+// canvas; the game runs on the page's animation frames until it quits, and
+// lives as long as the page.
+#include <emscripten.h>
+
+#include <cstdio>
+#include <exception>
+#include <string>
+
+#include "app/command_line.h"
+#include "app/game_session.h"
+#include "app/run_stats.h"
+#include "platform/engine/web/browser_loop.h"
+
+namespace {
+
+GameSession* gSession = nullptr;
+int64_t gFrameLimit = -1;
+bool gFirstFrameTold = false;
+
+// clang-format off
+// The page's hooks: its loading state ends with the first frame; a failure
+// replaces the canvas with the message.
+EM_JS(void, sg_page_first_frame, (), {
+    if (Module["sgFirstFrame"]) Module["sgFirstFrame"]();
+});
+EM_JS(void, sg_page_failed, (const char* message), {
+    if (Module["sgFailed"]) Module["sgFailed"](UTF8ToString(message));
+});
+// clang-format on
+
+bool frame() {
+    if (gFrameLimit >= 0 && gSession->frames() >= gFrameLimit) return false;
+    bool ran = false;
+    try {
+        ran = gSession->runFrame();
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "sanguo-dozer: fatal error: %s\n", e.what());
+        sg_page_failed(e.what());
+        return false;
+    }
+    if (ran && !gFirstFrameTold) {
+        gFirstFrameTold = true;
+        sg_page_first_frame();
+    }
+    return ran;
+}
+
+void ended() {
+    gSession->stop();
+    gSession->finish();
+    for (const std::string& e : gSession->scriptErrors())
+        std::fprintf(stderr, "sanguo-dozer: --script %s: %s\n", gSession->options().scriptPath.c_str(), e.c_str());
+    if (gSession->options().stats) std::printf("%s\n", gSession->statsLine().c_str());
+    std::fflush(stdout);
+}
+
+}  // namespace
+
+// Runs `count` frames at once, undrawn and unpaced (software GL draws the board
+// slowly), then draws again: for tests and tools that fast-forward to a moment
+// worth a look. Returns the frames run so far.
+extern "C" EMSCRIPTEN_KEEPALIVE double sg_fast_forward(int count) {
+    if (!gSession || !platform::BrowserLoop::running()) return -1;
+    gSession->engine().setDrawing(false);
+    for (int i = 0; i < count && frame(); ++i) {
+    }
+    gSession->engine().setDrawing(true);
+    return static_cast<double>(gSession->frames());
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE double sg_frames() { return gSession ? static_cast<double>(gSession->frames()) : -1; }
+
+int main(int argc, char** argv) {
+    RunStats::markStart();
+    CommandLine options;
+    try {
+        options = CommandLine::parse(argc, argv);
+    } catch (const CommandLine::Error& e) {
+        std::fprintf(stderr, "sanguo-dozer: %s\n%s", e.what(), CommandLine::usage().c_str());
+        sg_page_failed(e.what());
+        return CommandLine::kUsage;
+    }
+    gFrameLimit = options.engine.frames;
+    gSession = new GameSession(options);  // the page's whole life
+    try {
+        if (!gSession->start()) {
+            std::fprintf(stderr, "sanguo-dozer: %s\n", gSession->error().c_str());
+            sg_page_failed(gSession->error().c_str());
+            return CommandLine::kFatal;
+        }
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "sanguo-dozer: fatal error: %s\n", e.what());
+        sg_page_failed(e.what());
+        return CommandLine::kFatal;
+    }
+    platform::BrowserLoop::start({frame, [] { gSession->suspend(); }, [] { gSession->resume(); }, ended});
+    return CommandLine::kOk;
+}
