@@ -3,6 +3,7 @@
 // canvas; the game runs on the page's animation frames until it quits, and
 // lives as long as the page.
 #include <emscripten.h>
+#include <emscripten/html5.h>
 
 #include <cstdio>
 #include <exception>
@@ -10,8 +11,13 @@
 
 #include "app/command_line.h"
 #include "app/game_session.h"
+#include "app/const.h"
 #include "app/run_stats.h"
+#include "board/d3.h"
+#include "platform/core/screen.h"
 #include "platform/engine/web/browser_loop.h"
+#include "platform/input/scripted_input.h"
+#include "platform/scene/node.h"
 
 namespace {
 
@@ -71,6 +77,32 @@ extern "C" EMSCRIPTEN_KEEPALIVE double sg_fast_forward(int count) {
 }
 
 extern "C" EMSCRIPTEN_KEEPALIVE double sg_frames() { return gSession ? static_cast<double>(gSession->frames()) : -1; }
+
+// The --stats line of the run so far.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* sg_stats() {
+    static std::string line;
+    line = gSession ? gSession->statsLine() : "";
+    return line.c_str();
+}
+
+// The items on the board (coins and prizes), -1 before the board is made.
+extern "C" EMSCRIPTEN_KEEPALIVE int sg_board_items() {
+    return Const::d3 && Const::d3->items ? static_cast<int>(Const::d3->items->size()) : -1;
+}
+
+// Where a live UI node's centre is on the page, "x y" in CSS pixels from the
+// canvas's top-left corner (empty when the node is missing or hidden), as the
+// --script lines name nodes: for a driver that touches the page like a player.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* sg_node_centre(const char* path) {
+    static std::string text;
+    text.clear();
+    const platform::NodePtr node = platform::ScriptedInput::resolve(path ? path : "");
+    if (!node || !node->activeInHierarchy()) return text.c_str();
+    const platform::Vec2 p = platform::ScriptedInput::centreOf(*node);
+    const double ratio = emscripten_get_device_pixel_ratio();
+    text = std::to_string(p.x / ratio) + " " + std::to_string((platform::Screen::height() - p.y) / ratio);
+    return text.c_str();
+}
 
 int main(int argc, char** argv) {
     RunStats::markStart();
