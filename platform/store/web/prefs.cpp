@@ -91,6 +91,9 @@ EM_JS(int, sg_prefs_write, (const char* key, const char* value), {
         if (k === null) os.clear();
         else if (value) os.put(UTF8ToString(value), k);
         else os.delete(k);
+        // Committed at once, not when the page's task ends: a write made as the
+        // page goes away (a reload, a closed tab) is not left to be aborted.
+        if (tx.commit) tx.commit();
         s.pending++;
         tx.oncomplete = function () { s.pending--; s.written++; };
         tx.onerror = tx.onabort = function (e) {
