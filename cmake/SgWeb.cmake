@@ -24,6 +24,7 @@ sg_web_library(nlohmann_json::nlohmann_json)
 sg_web_library(PkgConfig::BULLET BulletDynamics BulletCollision LinearMath)
 sg_web_library(PkgConfig::PNG png z)
 sg_web_library(PkgConfig::STB stb)
+sg_web_library(benchmark::benchmark benchmark)
 set(bullet_includes ${SG_WEB_DEPS}/include)
 set(nlohmann_json_DIR ${CMAKE_CURRENT_LIST_DIR}/web CACHE PATH "" FORCE)
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the C and C++ libraries of the browser build from Debian's own source
 # packages, with Emscripten, into DIR (default build-web/deps): lib/ with
-# Bullet (BulletDynamics, BulletCollision, LinearMath), zlib and libpng;
+# Bullet (BulletDynamics, BulletCollision, LinearMath), zlib, libpng and Google
+# Benchmark (for the board's benchmark under Node.js);
 # include/ with their headers and links to the system's header-only libraries
 # (nlohmann-json, stb). Sources come through a private apt folder (DIR/apt)
 # with a deb-src entry for this machine's Debian suite, so the machine's own
@@ -28,15 +29,16 @@ echo "deb-src [signed-by=/usr/share/keyrings/debian-archive-keyring.gpg] http://
 apt_opts=(-q -o "Dir::Etc::SourceList=$apt_dir/sources.list" -o "Dir::Etc::SourceParts=/dev/null"
           -o "Dir::State::Lists=$apt_dir/lists" -o "Dir::Cache::Archives=$apt_dir/archives"
           -o "APT::Sandbox::User=root")
-echo "Fetching the sources of Bullet, zlib and libpng (Debian $suite)"
+echo "Fetching the sources of Bullet, zlib, libpng and Google Benchmark (Debian $suite)"
 apt-get "${apt_opts[@]}" update >/dev/null
-(cd "$out/src" && apt-get "${apt_opts[@]}" source bullet zlib libpng1.6 >/dev/null 2>&1) || {
+(cd "$out/src" && apt-get "${apt_opts[@]}" source bullet zlib libpng1.6 benchmark >/dev/null 2>&1) || {
   echo "web-libs.sh: apt-get source failed" >&2
   exit 1
 }
 bullet=$(ls -d "$out"/src/bullet-*/ | head -1)
 zlib=$(ls -d "$out"/src/zlib-*/ | head -1)
 png=$(ls -d "$out"/src/libpng1.6-*/ | head -1)
+bench=$(ls -d "$out"/src/benchmark-*/ | head -1)
 
 # Every source file is one job; at most $jobs at once.
 compile() {  # compiler out.o flags... source
@@ -59,6 +61,10 @@ cp "${png}scripts/pnglibconf.h.prebuilt" "${png}pnglibconf.h"
 for f in png pngerror pngget pngmem pngpread pngread pngrio pngrtran pngrutil pngset pngtrans pngwio pngwrite pngwtran pngwutil; do
   echo "emcc ${flags[*]} -w -I$png -I$zlib $png$f.c -c -o $out/obj/png_$f.o" >>"$jobs_list"
 done
+for f in "$bench"src/*.cc; do
+  [ "$(basename "$f")" = benchmark_main.cc ] && continue
+  echo "em++ ${flags[*]} -std=c++17 -w -DHAVE_STD_REGEX -DBENCHMARK_STATIC_DEFINE -I${bench}include $f -c -o $out/obj/bm_$(basename "$f" .cc).o" >>"$jobs_list"
+done
 # stb_image_write, which Debian's libstb carries compiled on the desktop.
 printf '#define STB_IMAGE_WRITE_IMPLEMENTATION\n#include "/usr/include/stb/stb_image_write.h"\n' >"$out/obj/stb.c"
 echo "emcc ${flags[*]} -w $out/obj/stb.c -c -o $out/obj/stb.o" >>"$jobs_list"
@@ -68,6 +74,7 @@ for lib in LinearMath BulletCollision BulletDynamics; do emar rcs "$out/lib/lib$
 emar rcs "$out/lib/libz.a" "$out"/obj/z_*.o
 emar rcs "$out/lib/libpng.a" "$out"/obj/png_*.o
 emar rcs "$out/lib/libstb.a" "$out/obj/stb.o"
+emar rcs "$out/lib/libbenchmark.a" "$out"/obj/bm_*.o
 
 # Headers: Bullet's as its package installs them, zlib's and libpng's, and the
 # header-only libraries of the system, each by its own folder (never all of
@@ -75,6 +82,7 @@ emar rcs "$out/lib/libstb.a" "$out/obj/stb.o"
 (cd "${bullet}src" && find LinearMath BulletCollision BulletDynamics -name '*.h' -print0 |
    xargs -0 cp --parents -t "$out/include" && cp btBulletCollisionCommon.h btBulletDynamicsCommon.h "$out/include")
 cp "$zlib"zlib.h "$zlib"zconf.h "$png"png.h "$png"pngconf.h "$png"pnglibconf.h "$out/include"
+cp -r "${bench}include/benchmark" "$out/include/"
 ln -s /usr/include/nlohmann "$out/include/nlohmann"
 ln -s /usr/include/stb "$out/include/stb"
 for h in /usr/include/stb/*.h; do ln -s "$h" "$out/include/$(basename "$h")"; done
