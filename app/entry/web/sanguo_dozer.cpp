@@ -17,6 +17,8 @@
 #include "platform/core/screen.h"
 #include "platform/engine/web/browser_loop.h"
 #include "platform/input/scripted_input.h"
+#include "platform/render/renderer.h"
+#include "platform/scene/scene.h"
 #include "platform/scene/node.h"
 
 namespace {
@@ -24,6 +26,7 @@ namespace {
 GameSession* gSession = nullptr;
 int64_t gFrameLimit = -1;
 bool gFirstFrameTold = false;
+bool gHeld = false;  // sg_hold: the page's frames wait
 
 // clang-format off
 // The page's hooks: its loading state ends with the first frame; a failure
@@ -37,6 +40,7 @@ EM_JS(void, sg_page_failed, (const char* message), {
 // clang-format on
 
 bool frame() {
+    if (gHeld) return true;
     if (gFrameLimit >= 0 && gSession->frames() >= gFrameLimit) return false;
     bool ran = false;
     try {
@@ -70,10 +74,24 @@ void ended() {
 extern "C" EMSCRIPTEN_KEEPALIVE double sg_fast_forward(int count) {
     if (!gSession || !platform::BrowserLoop::running()) return -1;
     gSession->engine().setDrawing(false);
+    const bool held = gHeld;
+    gHeld = false;
     for (int i = 0; i < count && frame(); ++i) {
     }
+    gHeld = held;
     gSession->engine().setDrawing(true);
     return static_cast<double>(gSession->frames());
+}
+
+// Holds the page's frames (1) or lets them go on (0): with sg_fast_forward and
+// sg_draw, a moment of the game can be reached and looked at exactly.
+extern "C" EMSCRIPTEN_KEEPALIVE void sg_hold(int on) { gHeld = on != 0; }
+
+// Draws the game as it stands, without running a frame.
+extern "C" EMSCRIPTEN_KEEPALIVE void sg_draw() {
+    if (gSession && gSession->engine().renderer())
+        gSession->engine().renderer()->render(platform::Scene::current(), platform::Screen::width(),
+                                              platform::Screen::height());
 }
 
 extern "C" EMSCRIPTEN_KEEPALIVE double sg_frames() { return gSession ? static_cast<double>(gSession->frames()) : -1; }
