@@ -39,8 +39,16 @@ mkdir -p "$site.new"
 cp "$out/game/sanguo-dozer.js" "$out/game/sanguo-dozer.wasm" "$site.new/"
 # The assets as one file, loaded into the page's file system at /assets
 # before the game starts (the loading page's bar follows its download).
-python3 /usr/share/emscripten/tools/file_packager.py "$site.new/game.data" --preload "$native/assets@/assets" \
-        --js-output="$site.new/game.data.js" --no-node >/dev/null
+# Long sounds (the background music) go as MP3, which the page decodes back
+# into WAVs before the game starts (platform/audio/web/sounds_load.js).
+assets="$out/assets"
+rm -rf "$assets"
+cp -r "$native/assets" "$assets"
+find "$assets/Sound" -name '*.wav' -size +256k -print0 | while IFS= read -r -d '' w; do
+  lame --quiet -V 4 "$w" "${w%.wav}.mp3" && rm "$w"
+done
+python3 /usr/share/emscripten/tools/file_packager.py "$site.new/game.data" --preload "$assets@/assets" \
+        --js-output="$site.new/game.data.js" --no-node >/dev/null 2>&1
 cp "$root/web/index.html" "$root/web/manifest.webmanifest" "$site.new/"
 python3 "$root/web/make_icons.py" "$native/assets" "$site.new"
 # The offline copy's name changes with every file it keeps.
