@@ -66,3 +66,31 @@ test('a held touch on the board fires coins, and collected coins raise the count
   assert.ok(now.coinsCollected > start.coinsCollected, 'pushed coins are collected');
   assert.ok(now.currencies['金币'] > low, `and the counter rises (${low} to ${now.currencies['金币']})`);
 });
+
+test('a second finger neither fires nor breaks the first finger\'s held press', async () => {
+  // A fresh player in a context of its own, straight onto the board.
+  const context = await browser.createBrowserContext();
+  try {
+    const fresh = await h.open(context, server.url, ['--seed', '11']);
+    await h.tap(fresh, h.kMenuStart);
+    const area = await h.waitFor(fresh, h.kGameArea);
+    const first = await fresh.touchscreen.touchStart(area.x, area.y);
+    await h.fastForward(fresh, 60);
+    const before = (await h.stats(fresh)).coinsFired;
+    assert.ok(before > 0, 'the first finger fires');
+    const second = await fresh.touchscreen.touchStart(area.x + 60, area.y + 40);
+    await h.fastForward(fresh, 10);
+    await second.end();
+    await h.fastForward(fresh, 60);
+    const after = (await h.stats(fresh)).coinsFired;
+    await first.end();
+    assert.ok(after - before >= 3, `the first finger still fires after the second lifts (${before} to ${after})`);
+    // Released: firing stops.
+    await h.fastForward(fresh, 30);
+    const stopped = (await h.stats(fresh)).coinsFired;
+    await h.fastForward(fresh, 60);
+    assert.equal((await h.stats(fresh)).coinsFired, stopped, 'lifting the first finger stops the firing');
+  } finally {
+    await context.close();
+  }
+});
