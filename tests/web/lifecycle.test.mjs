@@ -69,3 +69,18 @@ test('a hidden page saves, then stops frames and sound; shown again it goes on',
   assert.ok((await h.stats(page)).coinsFired > shown.coinsFired, 'the game runs again');
   await other.close();
 });
+
+test('Escape and the phone\'s back button reach the game\'s key handling, and the page stays', async () => {
+  const steps = [
+    {name: 'Escape', press: () => page.keyboard.press('Escape')},
+    {name: 'the back button', press: () => page.goBack({timeout: 2000}).catch(() => null)},
+  ];
+  for (const step of steps) {
+    const seen = page.lines.length;
+    await step.press();
+    await h.fastForward(page, 3);
+    const lines = page.lines.slice(seen).map((l) => l.text);
+    assert.ok(lines.some((t) => t.includes('Back Key GetKeyDown')), `${step.name} is the back key: ${lines}`);
+    assert.equal(await page.evaluate(() => window.sanguo.state), 'running', `${step.name} leaves the page where it is`);
+  }
+});
