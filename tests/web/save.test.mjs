@@ -68,12 +68,20 @@ test('a browser killed right after coins were credited restores the last complet
   try {
     const page = await h.open(browser, server.url, ['--seed', '4']);
     await play(page);
-    // Coins are still being collected and credited: wait for one more credit
-    // and its write, then kill at once.
+    // Coins are still being collected and credited. The page's own frames are
+    // held, so that only the frames run here change the game: run until a
+    // credit, then one more frame for its write (the save is written in the
+    // frame after a change), wait for it to complete, and kill at once.
+    await page.evaluate(() => Module._sg_hold(1));
     const credited = (await h.stats(page)).currencies['金币'];
-    for (let i = 0; i < 60 && (await h.stats(page)).currencies['金币'] === credited; ++i) await h.fastForward(page, 5);
-    await h.waitStored(page);
-    expected = (await h.stats(page)).currencies;
+    for (let i = 0; i < 300 && (await h.stats(page)).currencies['金币'] === credited; ++i) await h.fastForward(page, 1);
+    for (let i = 0; i < 20; ++i) {
+      await h.fastForward(page, 1);
+      await h.waitStored(page);
+      expected = (await h.stats(page)).currencies;
+      if (JSON.stringify(await storedCurrencies(page)) === JSON.stringify(expected)) break;
+    }
+    assert.notEqual(expected['金币'], credited, 'a coin was credited');
     assert.deepEqual(await storedCurrencies(page), expected, 'the last write holds what the game shows');
   } finally {
     browser.process().kill('SIGKILL');

@@ -3,10 +3,9 @@
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
-#include <algorithm>
-
 #include "platform/audio/audio.h"
 #include "platform/core/application.h"
+#include "platform/core/frame_pacer.h"
 
 namespace platform {
 namespace {
@@ -17,8 +16,7 @@ struct Loop {
     bool ended = false;
     bool hidden = false;
     bool scheduled = false;  // an animation frame loop is registered
-    double last = -1;        // the previous animation frame's time, ms
-    double owed = 0;         // ms of real time not yet run as frames
+    FramePacer pacer;
 };
 Loop gLoop;
 
@@ -39,15 +37,8 @@ EM_BOOL onAnimationFrame(double now, void*) {
         l.scheduled = false;
         return EM_FALSE;
     }
-    const double step = 1000.0 / std::max(1, Application::targetFrameRate());
-    if (l.last < 0) l.owed = step;  // the first frame after a start or a return runs at once
-    else l.owed += now - l.last;
-    l.last = now;
-    // A frame a little early still runs: animation frames jitter by a
-    // millisecond or so around the display's period.
-    if (l.owed + 1.5 < step) return EM_TRUE;
-    l.owed -= step;
-    if (l.owed > step) l.owed = 0;  // fell behind: the game slows, it does not catch up
+    l.pacer.setTarget(Application::targetFrameRate());
+    if (!l.pacer.due(now)) return EM_TRUE;
     if (!l.hooks.frame()) {
         l.ended = true;
         l.scheduled = false;
@@ -60,7 +51,7 @@ EM_BOOL onAnimationFrame(double now, void*) {
 // Frames (re)start at once: no time passed while hidden is owed.
 void schedule() {
     Loop& l = gLoop;
-    l.last = -1;
+    l.pacer.restart();
     if (l.scheduled || l.ended || l.hidden) return;
     l.scheduled = true;
     emscripten_request_animation_frame_loop(onAnimationFrame, nullptr);
