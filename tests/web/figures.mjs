@@ -39,17 +39,20 @@ console.log('  game.data by folder (each file compressed alone): ' +
             Object.entries(byFolder).sort((a, b) => b[1] - a[1]).map(([k, v]) => `${k} ${mb(v)}`).join(', '));
 
 const server = await h.serve();
-const times = [];
+const times = [], parts = [];
 for (let i = 0; i < 5; ++i) {
   const browser = await h.launch(h.profileDir());
   const page = await h.open(browser, server.url);
   await page.waitForFunction(() => JSON.parse(Module.UTF8ToString(Module._sg_stats())).firstMenuMs >= 0,
                              {timeout: 30000, polling: 10});
   const s = await h.stats(page);
-  times.push(await page.evaluate(() => window.sanguo.runtimeMs) + s.firstMenuMs);
+  const runtime = await page.evaluate(() => window.sanguo.runtimeMs);
+  times.push(runtime + s.firstMenuMs);
+  parts.push(`${(runtime / 1000).toFixed(2)} + ${(s.firstMenuMs / 1000).toFixed(2)}`);
   await browser.close();
 }
 server.stop();
 times.sort((a, b) => a - b);
+console.log(`  (page load to main() + main() to the first menu frame: ${parts.join(", ")})`);
 console.log(`Page load to the first menu frame (localhost, headless Chromium, fresh profile): median ${
   (times[2] / 1000).toFixed(2)} s of ${times.map((t) => (t / 1000).toFixed(2)).join(', ')}`);
