@@ -46,7 +46,7 @@ test('after one visit the game starts offline, and it can be added to the home s
   }
 });
 
-test('a wide screen gets the game in portrait between bars, never stretched', async () => {
+test('a wide screen gets the game in portrait between bars, never stretched; a turn resizes it', async () => {
   const browser = await h.launch(h.profileDir());
   try {
     const page = await h.open(browser, server.url, [], {viewport: {width: 1280, height: 720, deviceScaleFactor: 2}});
@@ -60,6 +60,14 @@ test('a wide screen gets the game in portrait between bars, never stretched', as
     assert.equal(Math.round(box.left), Math.round((1280 - box.width) / 2), 'centred');
     // The drawing buffer is the canvas's size at the device's pixel ratio.
     assert.deepEqual([box.w, box.h], [box.width * 2, 1440]);
+    // The phone turns to portrait (or its bars hide): the canvas follows at once.
+    await page.setViewport({width: 540, height: 960, deviceScaleFactor: 2});
+    await h.fastForward(page, 1);
+    const turned = await page.evaluate(() => {
+      const c = document.getElementById('canvas');
+      return [c.clientWidth, c.clientHeight, c.width, c.height];
+    });
+    assert.deepEqual(turned, [540, 960, 1080, 1920]);
   } finally {
     await browser.close();
   }

@@ -3,7 +3,9 @@
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 
 // The browser's window: the page's canvas "#canvas" with a WebGL 2 context.
 // The page lays the canvas out (full screen in portrait, letterboxed on a wide
