@@ -62,6 +62,8 @@ test('a wide screen gets the game in portrait between bars, never stretched; a t
     assert.deepEqual([box.w, box.h], [box.width * 2, 1440]);
     // The phone turns to portrait (or its bars hide): the canvas follows at once.
     await page.setViewport({width: 540, height: 960, deviceScaleFactor: 2});
+    // The page lays the canvas out on its resize event; the next frame sizes its pixels.
+    await page.waitForFunction(() => document.getElementById('canvas').clientWidth === 540, {timeout: 10000});
     await h.fastForward(page, 1);
     const turned = await page.evaluate(() => {
       const c = document.getElementById('canvas');
