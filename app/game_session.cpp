@@ -9,6 +9,7 @@
 #include "app/const.h"
 #include "app/main.h"
 #include "app/run_stats.h"
+#include "board/game.h"
 #include "platform/core/frame.h"
 #include "platform/input/event_system.h"
 #include "platform/input/scripted_input.h"
@@ -74,10 +75,10 @@ bool GameSession::start() {
         script_->attach();
     }
     engine_->onQuit([this](platform::QuitReason why) { quitReason_ = why; });
-    // Off the screen the frames stop, and with them the save's own writes.
-    engine_->onShownChanged([this](bool shown) {
-        if (!shown && main_) main_->saveNow();
-    });
+    // Off the screen the frames stop, and with them the save's own writes: the
+    // game is saved as it stands first, as at a quit (a hidden page or window
+    // may be killed without another word), and goes on where it was when shown.
+    engine_->onShownChanged([this](bool shown) { shown ? resume() : suspend(); });
     // The start-up figure: the first frame whose picture holds the menu, taken
     // after that frame has been drawn (the step follows the engine's render step)
     // and once some of the sliding page is inside the screen, not while it is
@@ -142,6 +143,26 @@ int64_t GameSession::run(int64_t frames) {
 }
 
 std::string GameSession::startError() const { return main_ ? main_->startError() : std::string(); }
+
+bool GameSession::runFrame() {
+    if (!engine_->runFrame(pendingQuit_)) return false;
+    ++frames_;
+    return true;
+}
+
+void GameSession::stop() { engine_->end(pendingQuit_); }
+
+void GameSession::setShown(bool shown) { engine_->setShown(shown); }
+
+void GameSession::suspend() {
+    resumeGame_ = Const::game && Const::game->running();
+    finish();
+}
+
+void GameSession::resume() {
+    if (resumeGame_ && Const::game && !Const::game->running()) Const::game->resume();
+    resumeGame_ = false;
+}
 
 void GameSession::finish() {
     if (main_) main_->prepareExit();

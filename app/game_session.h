@@ -36,6 +36,14 @@ public:
     // scene part the game cannot run without. Empty when it has not failed; a
     // failed start ends the run after that frame, and nothing is saved.
     std::string startError() const;
+    // The same run one frame at a time, for a host that owns the loop (the
+    // browser): false, with no frame run, once a quit is pending; stop() then
+    // ends the run as the end of run() does.
+    bool runFrame();
+    void stop();
+    // The application leaves the screen or comes back (a hidden page; the
+    // desktop's window tells the engine itself): see Engine::setShown.
+    void setShown(bool shown);
     // Why the last run stopped.
     platform::QuitReason quitReason() const { return quitReason_; }
     // Before the program exits: the game is saved as it stands (Main::prepareExit).
@@ -64,6 +72,12 @@ private:
     // false with a message that names where it looked.
     bool findAssets();
 
+    // Off the screen the game is saved as a quit saves it (a running game
+    // paused, rewards on their way credited); back on it, a game that was
+    // running goes on.
+    void suspend();
+    void resume();
+
     CommandLine options_;
     std::unique_ptr<platform::Engine> engine_;
     Main* main_ = nullptr;
@@ -71,5 +85,7 @@ private:
     std::unique_ptr<platform::ScriptedInput> script_;
     int64_t frames_ = 0;
     platform::QuitReason quitReason_ = platform::QuitReason::FrameLimit;
+    platform::QuitReason pendingQuit_ = platform::QuitReason::FrameLimit;
+    bool resumeGame_ = false;  // suspend() paused a running game
     std::string error_;
 };

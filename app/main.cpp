@@ -154,12 +154,6 @@ void Main::prepareExit() {
     userStorage_->flush();
 }
 
-void Main::saveNow() {
-    if (!ready_) return;
-    if (Const::game && Const::game->running() && Const::d3) Const::d3->saveItems();
-    userStorage_->flush();
-}
-
 void Main::afterLoading() {
     Const::updatePower();
     pages->show<Menu>(Dir::Right, [this] { moneys->show(); });

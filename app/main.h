@@ -61,10 +61,6 @@ public:
     // game is paused, which saves the board; rewards still on their way are
     // credited; then the save record is written at once.
     void prepareExit();
-    // When the application leaves the screen: the game as it stands goes into
-    // the save at once (a running game's board included) and nothing else
-    // changes, so that it goes on where it was when it is shown again.
-    void saveNow();
 
     // The launch handler, run when loading has finished (and by the start page's
     // button): the player's power, then the menu sliding in from the right, and

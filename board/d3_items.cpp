@@ -156,7 +156,7 @@ void D3::restoreItems() {
                 ++coinsBack;  // beyond what the board can take: back into the purse
                 continue;
             }
-            auto f = [&](size_t k) { return static_cast<float>(list[i + k]) * 0.0001f; };
+            auto f = [&values = list, i](size_t k) { return static_cast<float>(values[i + k]) * 0.0001f; };
             if (placed && known && addItem(kind, {f(0), f(1), f(2)}, {f(3), f(4), f(5)}, false)) continue;
             // What cannot be made now (a broken template or table row, or a prize
             // beyond what the board can take) stays the player's: it is written

@@ -1,7 +1,9 @@
-# sg_library(name [DEPS ...] [DIRS ...]): one static library per subsystem folder.
-# Sources are globbed so that adding a file to a folder needs no CMake edit.
+# sg_library(name [DEPS ...] [DIRS ...] [EXCLUDE file.cpp ...]): one static library
+# per subsystem folder. Sources are globbed so that adding a file to a folder
+# needs no CMake edit; EXCLUDE leaves out files of the calling folder (a backend's
+# file that another build replaces).
 function(sg_library name)
-  cmake_parse_arguments(ARG "" "" "DEPS;DIRS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS;DIRS;EXCLUDE" ${ARGN})
   if(NOT ARG_DIRS)
     set(ARG_DIRS ${CMAKE_CURRENT_SOURCE_DIR})
   endif()
@@ -9,6 +11,9 @@ function(sg_library name)
   foreach(dir IN LISTS ARG_DIRS)
     file(GLOB dir_sources CONFIGURE_DEPENDS ${dir}/*.cpp)
     list(APPEND sources ${dir_sources})
+  endforeach()
+  foreach(file IN LISTS ARG_EXCLUDE)
+    list(REMOVE_ITEM sources ${CMAKE_CURRENT_SOURCE_DIR}/${file})
   endforeach()
   if(sources)
     add_library(${name} STATIC ${sources})

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Builds and runs every test: the normal build with warnings as errors, the same
-# suite under AddressSanitizer and UndefinedBehaviorSanitizer, and the fuzz
-# targets for a bounded time.
+# Builds and runs every test: the normal build with warnings as errors, the
+# browser build and its tests in headless Chromium, the same suite under
+# AddressSanitizer and UndefinedBehaviorSanitizer, and the fuzz targets for a
+# bounded time.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 "$root/scripts/deps.sh"
@@ -17,6 +18,10 @@ cmake -S "$root" -B "$root/build-ci" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE
 cmake --build "$root/build-ci" -j "$jobs"
 stage "tests"
 (cd "$root/build-ci" && ctest -j "$jobs" --output-on-failure --label-exclude soak)
+
+stage "browser build and its tests (headless Chromium)"
+# The page ships the assets the build above made.
+SG_NATIVE_BUILD="$root/build-ci" SG_JOBS="$jobs" "$root/scripts/web-test.sh"
 
 # Leak reports from system libraries (fontconfig and friends) are suppressed;
 # the asset tools run under the sanitizers during the build too.

@@ -4,15 +4,12 @@
 
 #include <algorithm>
 #include <atomic>
-#include <filesystem>
 #include <string>
 #include <thread>
 
 #include "platform/audio/mixer.h"
 #include "platform/core/frame.h"
 #include "platform/core/log.h"
-#include "platform/res/assets_dir.h"
-#include "platform/res/file_bytes.h"
 
 namespace platform {
 namespace {
@@ -133,26 +130,6 @@ bool Audio::hasDevice() { return state().device != 0; }
 void Audio::setMasterVolume(float volume) {
     std::lock_guard<std::mutex> g(Mixer::get().lock());
     Mixer::get().masterVolume = std::clamp(volume, 0.f, 1.f);
-}
-
-std::vector<std::shared_ptr<AudioClip>> Audio::loadClips(std::string_view folder) {
-    namespace fs = std::filesystem;
-    std::vector<fs::path> files;
-    std::error_code ec;
-    for (fs::directory_iterator it(AssetsDir::folder(folder), ec), end; !ec && it != end; it.increment(ec))
-        if (it->is_regular_file(ec) && it->path().extension() == ".wav") files.push_back(it->path());
-    std::sort(files.begin(), files.end());
-    std::vector<std::shared_ptr<AudioClip>> out;
-    for (const fs::path& p : files) {
-        std::vector<uint8_t> bytes;
-        std::string error;
-        auto clip = readFileBytes(p, bytes) ? decodeWav(bytes.data(), bytes.size(), p.stem().string(), &error)
-                                            : nullptr;
-        if (!clip && error.empty()) error = "cannot read the file";
-        if (clip) out.push_back(std::move(clip));
-        else Log::error(std::string(folder) + "/" + p.filename().string() + ": " + error + "\n");
-    }
-    return out;
 }
 
 }  // namespace platform

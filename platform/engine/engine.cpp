@@ -239,11 +239,8 @@ int64_t Engine::run(int64_t frameLimit) {
             paceFromNow_ = false;
             deadline = Clock::now();
         }
-        const auto begin = Clock::now();
-        Frame::run();
+        timedFrame();
         ++ran;
-        const auto worked = Clock::now();
-        frameTimes_.add(std::chrono::duration<float, std::milli>(worked - begin).count());
         if (window_) setShown(windowShown_);
         if (window_ && drawing_) {
             window_->swap();
@@ -256,6 +253,25 @@ int64_t Engine::run(int64_t frameLimit) {
             else if (now - deadline > period * 6) deadline = now;  // fell far behind: do not rush to catch up
         }
     }
+    end(why);
+    return ran;
+}
+
+void Engine::timedFrame() {
+    using Clock = std::chrono::steady_clock;
+    const auto begin = Clock::now();
+    Frame::run();
+    frameTimes_.add(std::chrono::duration<float, std::milli>(Clock::now() - begin).count());
+}
+
+bool Engine::runFrame(QuitReason& why) {
+    if (!started_ && !start()) throw std::runtime_error(error_);
+    if (pending(why)) return false;
+    timedFrame();
+    return true;
+}
+
+void Engine::end(QuitReason why) {
     if (!options_.screenshot.empty() && renderer_) {
         // Draw the final state again into the back buffer and read it back.
         renderer_->render(Scene::current(), Screen::width(), Screen::height());
@@ -267,7 +283,6 @@ int64_t Engine::run(int64_t frameLimit) {
         }
     }
     if (onQuit_) onQuit_(why);
-    return ran;
 }
 
 }  // namespace platform

@@ -56,6 +56,12 @@ public:
     void setShown(bool shown);
     bool shown() const { return shown_; }
     void onShownChanged(std::function<void(bool shown)> listener) { shownListeners_.push_back(std::move(listener)); }
+    // The same run driven one frame at a time by a host that owns the loop (the
+    // browser's animation frames): runFrame() runs one frame and returns true, or
+    // runs none and returns false with the reason once a quit is pending; end()
+    // then does what the end of run() does (the screenshot, the quit callback).
+    bool runFrame(QuitReason& why);
+    void end(QuitReason why);
 
     // While off, a windowed engine runs its frames without drawing or pacing them:
     // for fast-forwarding to a moment worth a picture (renderer()->render draws it).
@@ -77,6 +83,7 @@ private:
     void pollWindow();
     void setWindowIcon();
     bool pending(QuitReason& why) const;
+    void timedFrame();
 
     EngineOptions options_;
     std::unique_ptr<Window> window_;

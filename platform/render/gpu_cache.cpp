@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/core/threads.h"
 #include "platform/render/shaders.h"
 #include "platform/scene/read_pixels.h"
 
@@ -136,7 +137,8 @@ void GpuCache::finishWarming() {
 
 void GpuCache::warmStep() {
     if (warming_) {
-        if (warmRead_.wait_for(std::chrono::seconds(0)) == std::future_status::ready) finishWarming();
+        // Without threads the read is deferred: it runs here, in this frame.
+        if (warmRead_.wait_for(std::chrono::seconds(0)) != std::future_status::timeout) finishWarming();
         return;
     }
     while (!warmQueue_.empty()) {
@@ -149,7 +151,8 @@ void GpuCache::warmStep() {
         }
         warming_ = std::move(t);
         Texture* reading = warming_.get();
-        warmRead_ = std::async(std::launch::async, [reading] { readPixelsTogether({reading}); });
+        warmRead_ = std::async(kHasThreads ? std::launch::async : std::launch::deferred,
+                               [reading] { readPixelsTogether({reading}); });
         return;
     }
 }

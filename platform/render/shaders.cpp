@@ -7,7 +7,7 @@ namespace platform::shaders {
 namespace {
 
 const char* const kHeader =
-    "#version 330 core\n"
+    SG_GLSL_VERSION
     "precision highp float;\n"
     "precision highp int;\n";
 

@@ -5,9 +5,11 @@
 #include <string>
 #include <thread>
 
+#include "platform/core/threads.h"
+
 namespace platform {
 namespace {
-constexpr size_t kReaders = 3;
+constexpr size_t kReaders = kHasThreads ? 3 : 1;
 }  // namespace
 
 void readPixelsTogether(const std::vector<Texture*>& textures) {

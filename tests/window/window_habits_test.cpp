@@ -175,7 +175,9 @@ TEST_F(WindowHabits, AHiddenWindowSavesTheGameAndHoldsItUntilShown) {
     whileHidden.soundHeld = platform::Audio::paused();
     EXPECT_EQ(whileHidden.frame, atHide.frame);
     EXPECT_TRUE(whileHidden.soundHeld);
-    EXPECT_TRUE(game()->running()) << "hiding is not the game's pause: it goes on where it was";
+    // Away, the game is held as a quit holds it (an application off the screen
+    // may be killed without another word): nothing of it moves, nothing is owed.
+    EXPECT_FALSE(game()->running());
 
     // Shown again: the same game goes on from the same frame, sound and all.
     platform::Application::clearQuit();
