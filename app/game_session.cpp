@@ -9,6 +9,7 @@
 #include "app/main.h"
 #include "app/run_stats.h"
 #include "platform/core/frame.h"
+#include "platform/core/screen.h"
 #include "platform/input/event_system.h"
 #include "platform/input/scripted_input.h"
 #include "platform/physics/physics.h"
@@ -54,6 +55,9 @@ bool GameSession::start() {
         error_ = "--host-classpath: " + error_;
         return false;
     }
+    // The game is made for a phone held upright: a phone locks its rotation, a
+    // window of another shape shows it upright between bars.
+    platform::Screen::requestOrientation(platform::Orientation::Portrait);
     engine_ = std::make_unique<platform::Engine>(options_.engine);
     if (!engine_->start()) {
         error_ = engine_->error();

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/screen.h"
 #include "platform/engine/engine_options.h"
 
 namespace platform {
@@ -45,9 +46,14 @@ public:
     void onQuit(std::function<void(QuitReason)> callback) { onQuit_ = std::move(callback); }
 
     // While off, a windowed engine runs its frames without drawing or pacing them:
-    // for fast-forwarding to a moment worth a picture (renderer()->render draws it).
+    // for fast-forwarding to a moment worth a picture (draw() draws it).
     void setDrawing(bool on) { drawing_ = on; }
     bool drawing() const { return drawing_; }
+    // Draws the current state into the window's back buffer, the picture where
+    // picture() says (nothing when headless).
+    void draw();
+    // Where the window shows the game (uprightPicture); its size is the Screen's.
+    Viewport picture() const { return picture_; }
 
     const EngineOptions& options() const { return options_; }
     bool headless() const { return options_.headless; }
@@ -60,6 +66,7 @@ public:
 
 private:
     void pollWindow();
+    void placePicture();
     bool pending(QuitReason& why) const;
 
     EngineOptions options_;
@@ -67,6 +74,7 @@ private:
     std::unique_ptr<Renderer> renderer_;
     std::function<void(QuitReason)> onQuit_;
     std::vector<float> frameTimes_;
+    Viewport picture_;
     std::string error_;
     bool started_ = false;
     bool windowClosed_ = false;
