@@ -1,5 +1,6 @@
 #include "board/game.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -39,6 +40,9 @@ void Game::_init() {
     rulesButton_ = std::make_unique<Btn>(ui_nodes::required(top, "道具规则"), [this] { pauseFor("ItemInfos"); });
     加钱点下 = ui_nodes::required(container, "加钱点下");
     加钱点中 = ui_nodes::required(container, "加钱点中");
+    area = ui_nodes::required(container, "area");
+    areaPosition_ = area->anchoredPosition();
+    areaSizeDelta_ = area->sizeDelta();
 }
 
 int32_t Game::damageFor(int32_t power) {
@@ -95,6 +99,12 @@ void Game::resize() {
     platform::Vec3 p = top->localPosition();
     p.y = static_cast<float>(Const::shei / 2);
     top->setLocalPosition(p);
+    // The area stretches over the page; the canvas's margins beside the page
+    // (a tablet) and below it (the tallest phones) are added to it.
+    const float besides = static_cast<float>(std::max(0, Const::canvasWid - Const::wid));
+    const float below = static_cast<float>(std::max(0, Const::canvasHei - Const::hei)) / 2.f;
+    area->setSizeDelta({areaSizeDelta_.x + besides, areaSizeDelta_.y + below});
+    area->setAnchoredPosition({areaPosition_.x, areaPosition_.y - below / 2.f});
     if (Const::d3 && Const::d3->发射器) {
         // x is the launcher's sweep; only its depth follows the screen.
         platform::Vec3 l = Const::d3->发射器->localPosition();

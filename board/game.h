@@ -39,14 +39,18 @@ public:
     // Where flying icons start: a collected coin (lower), a reward (middle).
     platform::NodePtr 加钱点下;
     platform::NodePtr 加钱点中;
+    // The play area: a press on it fires. It spans the canvas below the top
+    // bar, also its margins beside and below the layout.
+    platform::NodePtr area;
     // Blood taken from a role per touch; recomputed each time the page is shown.
     int32_t 伤害 = 0;
 
     void _init() override;
     void _show() override;
     void _hideComplete() override;
-    // The page's size, the top bar at the top of the safe area, and the
-    // launcher's depth, which brings it forward on taller screens.
+    // The page's size, the top bar at the top of the safe area, the play area
+    // over the whole canvas, and the launcher's depth, which brings it forward
+    // on taller screens.
     void resize() override;
 
     // Stops the board, its timers and tweens and the physics, and saves the board.
@@ -70,5 +74,6 @@ public:
     static float launcherDepth(int32_t hei);
 
 private:
+    platform::Vec2 areaPosition_, areaSizeDelta_;  // as the template has them
     std::unique_ptr<Btn> pauseButton_, rulesButton_;
 };
