@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "app/autoplay.h"
+#include "app/back_key.h"
 #include "app/const.h"
 #include "app/main.h"
 #include "app/run_stats.h"
@@ -79,6 +80,7 @@ bool GameSession::start() {
         return false;
     }
     main_ = canvas->addComponent<Main>();
+    canvas->addComponent<BackKey>();
     if (options_.autoplay) autoplay_ = canvas->addComponent<Autoplay>(options_.engine.seed.value_or(0));
     if (!options_.script.lines().empty()) {
         script_ = std::make_unique<platform::ScriptedInput>();
