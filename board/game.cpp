@@ -8,6 +8,7 @@
 #include "app/main.h"
 #include "board/d3.h"
 #include "board/drum_bar.h"
+#include "board/fire_hint.h"
 #include "board/gem_bar.h"
 #include "data/user_storage.h"
 #include "formula/gongshis.h"
@@ -43,6 +44,8 @@ void Game::_init() {
     area = ui_nodes::required(container, "area");
     areaPosition_ = area->anchoredPosition();
     areaSizeDelta_ = area->sizeDelta();
+    hint = std::make_unique<FireHint>(ui_nodes::required(container, "hint"), tweens.get());
+    enterFrames->add(platform::Action([this] { hint->step(Const::d3 && Const::d3->fireing); }));
 }
 
 int32_t Game::damageFor(int32_t power) {
@@ -61,6 +64,7 @@ int32_t Game::damageFor(int32_t power) {
 void Game::_show() {
     Page::_show();
     伤害 = damageFor(Const::power);
+    hint->arm();
     Const::enterFrames->add(stepAction());
     D3* d3 = Const::d3;
     if (!d3) return;
@@ -80,6 +84,7 @@ void Game::_show() {
 
 void Game::_hideComplete() {
     Page::_hideComplete();
+    hint->hide();
     if (Const::enterFrames) Const::enterFrames->clear(stepAction());
     if (Const::d3) Const::d3->container->setActive(false);
     platform::Time::timeScale = 1.f;

@@ -17,6 +17,7 @@ class Btn;
 class Delays;
 class DrumBar;
 class EnterFrames;
+class FireHint;
 class GemBar;
 class Popup;
 class Tweens;
@@ -42,6 +43,8 @@ public:
     // The play area: a press on it fires. It spans the canvas below the top
     // bar, also its margins beside and below the layout.
     platform::NodePtr area;
+    // The hint for a player who has not fired yet.
+    std::unique_ptr<FireHint> hint;
     // Blood taken from a role per touch; recomputed each time the page is shown.
     int32_t 伤害 = 0;
 

@@ -1,10 +1,12 @@
 // The game page: its top bar, the drum bar, the gem bar, the launcher's depth,
 // pausing for the popups it opens, and showing it again.
+#include "board/fire_hint.h"
 #include "platform/core/screen.h"
 #include "runtime/delays.h"
 #include "runtime/enter_frames.h"
 #include "runtime/screen_size.h"
 #include "tests/game/play_fixture.h"
+#include "text/txt.h"
 
 namespace play_test {
 
@@ -225,6 +227,49 @@ TEST_F(PlayTest, OnScreensWiderOrTallerThanTheLayoutPressesAnywhereFireAndBackdr
             page->container->setLocalPosition({x, page->container->localPosition().y, 0});
         }
     }
+}
+
+}  // namespace play_test
+
+namespace play_test {
+
+// The hint of a first game: after three seconds of play without a press, a hand
+// over "按住发射金币"; the first press sends it away for the rest of the visit,
+// a pause holds its clock, and the next visit of the page brings it back.
+TEST_F(PlayTest, AHintShowsWhereToHoldUntilTheFirstPress) {
+    showBareGame();
+    userStorage->setItem("金币", 1000);
+    FireHint& hint = *game()->hint;
+    const NodePtr node = game()->container->find("hint");
+    ASSERT_TRUE(node);
+    EXPECT_EQ(node->find("label/txt")->getComponent<Txt>()->text(), "按住发射金币");
+    EXPECT_FALSE(node->activeSelf());
+    frames(FireHint::kIdleFrames - 60);
+    game()->pause();
+    frames(120);
+    EXPECT_FALSE(node->activeSelf()) << "a paused game holds the hint's clock";
+    game()->resume();
+    frames(58);
+    EXPECT_FALSE(hint.shown());
+    frames(3);
+    EXPECT_TRUE(hint.shown());
+    EXPECT_TRUE(node->activeInHierarchy());
+    frames(30);
+    EXPECT_FLOAT_EQ(node->getComponent<platform::CanvasGroup>()->alpha, 1.f);
+
+    hold(20);
+    frames(2);
+    EXPECT_FALSE(hint.shown());
+    frames(30);
+    EXPECT_FALSE(node->activeSelf()) << "faded out and gone";
+    frames(FireHint::kIdleFrames * 2);
+    EXPECT_FALSE(node->activeSelf()) << "once the player has fired, the hint stays away";
+
+    main->pages->show("Menu", Dir::None, 0.f, {});
+    frames(2);
+    main->pages->show("Game", Dir::None, 0.f, {});
+    frames(FireHint::kIdleFrames + 2);
+    EXPECT_TRUE(hint.shown()) << "a new visit of the page";
 }
 
 }  // namespace play_test
