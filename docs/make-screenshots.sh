@@ -55,9 +55,9 @@ later tablet_game 330 --autoplay --size 768x1024
 # The seeded attract-mode player: coins flying to the bar, a prize presented,
 # the gem that fills the bar opening the points lottery, and its prize.
 later game 330 --autoplay
-later prize 315 --autoplay
+later prize 1180 --autoplay
 later choujiang 640 --autoplay
-later choujiang_lingqu 990 --autoplay
+later choujiang_lingqu 975 --autoplay
 failed=0
 for pid in $pids; do wait "$pid" || failed=1; done
 
