@@ -6,11 +6,13 @@
 
 #include "app/autoplay.h"
 #include "app/build_info.h"
+#include "app/back_key.h"
 #include "app/const.h"
 #include "app/main.h"
 #include "app/run_stats.h"
 #include "board/game.h"
 #include "platform/core/frame.h"
+#include "platform/core/screen.h"
 #include "platform/input/event_system.h"
 #include "platform/input/scripted_input.h"
 #include "platform/physics/physics.h"
@@ -47,6 +49,9 @@ bool GameSession::start() {
     }
     if (options_.engine.icon.empty()) options_.engine.icon = (platform::AssetsDir::get() / "icon.png").string();
     if (options_.engine.appId.empty()) options_.engine.appId = BuildInfo::kAppId;
+    // The game is made for a phone held upright: a phone locks its rotation, a
+    // window of another shape shows it upright between bars.
+    platform::Screen::requestOrientation(platform::Orientation::Portrait);
     engine_ = std::make_unique<platform::Engine>(options_.engine);
     if (!engine_->start()) {
         error_ = engine_->error();
@@ -68,6 +73,7 @@ bool GameSession::start() {
         return false;
     }
     main_ = canvas->addComponent<Main>();
+    canvas->addComponent<BackKey>();
     if (options_.autoplay) autoplay_ = canvas->addComponent<Autoplay>(options_.engine.seed.value_or(0));
     if (!options_.script.lines().empty()) {
         script_ = std::make_unique<platform::ScriptedInput>();

@@ -10,7 +10,14 @@ using platform::Vec3;
 
 namespace {
 
-constexpr Vec3 kOutSpeed{0, 0, -0.8f};  // out of the mouth, towards the player
+// Out of the mouth towards the player, each item a little differently, so that
+// what comes out of one mouth fans out over the blocks instead of piling up in
+// towers at one spot: the speed forwards and sideways, where across the opening,
+// and a slight tilt.
+constexpr float kOutSpeedMin = 0.5f, kOutSpeedMax = 1.8f;
+constexpr float kSideSpeed = 0.6f;
+constexpr float kAcrossOpening = 0.03f;  // the opening is 0.5 wide, a coin 0.44
+constexpr float kTiltDegrees = 10.f;
 
 }  // namespace
 
@@ -53,10 +60,15 @@ void CoinReturn::release(Rigidbody& rb) {
     platform::Node& n = *rb.node();
     const platform::NodePtr& mouth = mouths_[nextMouth_];
     nextMouth_ = (nextMouth_ + 1) % mouths_.size();
-    n.setLocalPosition(mouth->localPosition());
-    n.setLocalEulerAngles({0, platform::Random::range(0.f, 360.f), 0});
+    using platform::Random;
+    const float across = Random::range(-kAcrossOpening, kAcrossOpening);
+    const float yaw = Random::range(0.f, 360.f);
+    const float tiltX = Random::range(-kTiltDegrees, kTiltDegrees), tiltZ = Random::range(-kTiltDegrees, kTiltDegrees);
+    const Vec3 speed{Random::range(-kSideSpeed, kSideSpeed), 0, -Random::range(kOutSpeedMin, kOutSpeedMax)};
+    n.setLocalPosition(mouth->localPosition() + Vec3{across, 0, 0});
+    n.setLocalEulerAngles({tiltX < 0 ? tiltX + 360.f : tiltX, yaw, tiltZ < 0 ? tiltZ + 360.f : tiltZ});
     n.setActive(true);
-    rb.setVelocity(kOutSpeed);
+    rb.setVelocity(speed);
     rb.setAngularVelocity({0, 0, 0});
 }
 

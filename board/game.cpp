@@ -8,6 +8,7 @@
 #include "app/main.h"
 #include "board/d3.h"
 #include "board/drum_bar.h"
+#include "board/fire_hint.h"
 #include "board/gem_bar.h"
 #include "data/user_storage.h"
 #include "formula/gongshis.h"
@@ -40,6 +41,11 @@ void Game::_init() {
     rulesButton_ = std::make_unique<Btn>(ui_nodes::required(top, "道具规则"), [this] { pauseFor("ItemInfos"); });
     加钱点下 = ui_nodes::required(container, "加钱点下");
     加钱点中 = ui_nodes::required(container, "加钱点中");
+    area = ui_nodes::required(container, "area");
+    areaPosition_ = area->anchoredPosition();
+    areaSizeDelta_ = area->sizeDelta();
+    hint = std::make_unique<FireHint>(ui_nodes::required(container, "hint"), tweens.get());
+    enterFrames->add(platform::Action([this] { hint->step(Const::d3 && Const::d3->fireing); }));
 }
 
 int32_t Game::damageFor(int32_t power) {
@@ -58,6 +64,7 @@ int32_t Game::damageFor(int32_t power) {
 void Game::_show() {
     Page::_show();
     伤害 = damageFor(Const::power);
+    hint->arm();
     Const::enterFrames->add(stepAction());
     D3* d3 = Const::d3;
     if (!d3) return;
@@ -77,6 +84,7 @@ void Game::_show() {
 
 void Game::_hideComplete() {
     Page::_hideComplete();
+    hint->hide();
     if (Const::enterFrames) Const::enterFrames->clear(stepAction());
     if (Const::d3) Const::d3->container->setActive(false);
     platform::Time::timeScale = 1.f;
@@ -96,6 +104,12 @@ void Game::resize() {
     platform::Vec3 p = top->localPosition();
     p.y = static_cast<float>(Const::shei / 2);
     top->setLocalPosition(p);
+    // The area stretches over the page; the canvas's margins beside the page
+    // (a tablet) and below it (the tallest phones) are added to it.
+    const float besides = static_cast<float>(std::max(0, Const::canvasWid - Const::wid));
+    const float below = static_cast<float>(std::max(0, Const::canvasHei - Const::hei)) / 2.f;
+    area->setSizeDelta({areaSizeDelta_.x + besides, areaSizeDelta_.y + below});
+    area->setAnchoredPosition({areaPosition_.x, areaPosition_.y - below / 2.f});
     if (Const::d3 && Const::d3->发射器) {
         // x is the launcher's sweep; only its depth follows the screen.
         platform::Vec3 l = Const::d3->发射器->localPosition();

@@ -18,6 +18,7 @@ class Btn;
 class Delays;
 class DrumBar;
 class EnterFrames;
+class FireHint;
 class GemBar;
 class Popup;
 class Tweens;
@@ -40,14 +41,20 @@ public:
     // Where flying icons start: a collected coin (lower), a reward (middle).
     platform::NodePtr 加钱点下;
     platform::NodePtr 加钱点中;
+    // The play area: a press on it fires. It spans the canvas below the top
+    // bar, also its margins beside and below the layout.
+    platform::NodePtr area;
+    // The hint for a player who has not fired yet.
+    std::unique_ptr<FireHint> hint;
     // Blood taken from a role per touch; recomputed each time the page is shown.
     int32_t 伤害 = 0;
 
     void _init() override;
     void _show() override;
     void _hideComplete() override;
-    // The page's size, the top bar at the top of the safe area, and the
-    // launcher's depth, which brings it forward on taller screens.
+    // The page's size, the top bar at the top of the safe area, the play area
+    // over the whole canvas, and the launcher's depth, which brings it forward
+    // on taller screens.
     void resize() override;
 
     // Stops the board, its timers and tweens and the physics, and saves the board.
@@ -73,6 +80,7 @@ public:
     static float launcherDepth(int32_t hei);
 
 private:
+    platform::Vec2 areaPosition_, areaSizeDelta_;  // as the template has them
     std::unique_ptr<Btn> pauseButton_, rulesButton_;
     // The popups opened by pauseFor; those still open hold the game paused.
     std::vector<Popup*> pausedFor_;

@@ -15,18 +15,20 @@ void MoneyFlight::start(const platform::NodePtr& layer) {
     started_ = true;
     layer_ = layer;
     if (onEffectStart) onEffectStart(dd);
-    try {
-        icon = Atlas::getGo(layer_, "ui", name);
-    } catch (const std::exception&) {
-        // Without its art the share is still the player's: credit it at once.
-        platform::Log::error(std::string("木有货币图标：") + name + "\n");
-        land(true);
-        return;
+    if (shown) {
+        try {
+            icon = Atlas::getGo(layer_, "ui", name);
+        } catch (const std::exception&) {
+            // Without its art the share is still the player's: credit it at once.
+            platform::Log::error(std::string("木有货币图标：") + name + "\n");
+            land(true);
+            return;
+        }
+        z = icon->localPosition().z;
     }
-    z = icon->localPosition().z;
     x = fromX;
     y = fromY;
-    icon->setLocalPosition({x, y, z});
+    if (icon) icon->setLocalPosition({x, y, z});
     // The icon first bursts away from the target vertically, sideways at random.
     vx = static_cast<float>(platform::Random::range(-20, 20));
     vy = platform::Random::range(0.f, 1.f) * (fromY < toY ? -40.f : 40.f);
@@ -62,7 +64,7 @@ void MoneyFlight::land(bool quietly) {
     action_ = nullptr;
     if (icon) icon->destroy();
     icon = nullptr;
-    if (!quietly && platform::alive(layer_)) flash();
+    if (!quietly && shown && platform::alive(layer_)) flash();
     if (onEffectEnd) onEffectEnd(dd);
     if (!quietly && onComplete) Const::delays->delay(onComplete, 0.5f);
 }

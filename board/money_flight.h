@@ -27,6 +27,9 @@ public:
     int count = kFrames;
     ShareCallback onEffectStart, onEffectEnd;
     std::function<void()> onComplete;
+    // False for a flight that rides unseen on the icons already in the air: it
+    // flies and lands the same, with neither icon nor flash.
+    bool shown = true;
 
     bool started() const { return started_; }
     bool landed() const { return landed_; }

@@ -119,7 +119,12 @@ void Moneys::playEffect(const std::string& name, int32_t dd, float delay, float 
     });
     flights_.push_back(f);
     NodePtr layer = Const::main->container;
-    Const::delays->delay([f, layer] { f->start(layer); }, delay);
+    Const::delays->delay(
+        [this, f, layer] {
+            f->shown = iconsInAir() < maxIcons;
+            f->start(layer);
+        },
+        delay);
 }
 
 void Moneys::landAll() {
@@ -132,6 +137,13 @@ size_t Moneys::flightsInAir() {
     size_t n = 0;
     for (const auto& w : flights_)
         if (auto f = w.lock(); f && !f->landed()) ++n;
+    return n;
+}
+
+size_t Moneys::iconsInAir() {
+    size_t n = 0;
+    for (const auto& w : flights_)
+        if (auto f = w.lock(); f && f->started() && !f->landed() && f->shown) ++n;
     return n;
 }
 

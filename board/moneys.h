@@ -62,6 +62,12 @@ public:
     void landAll();
     // Icons waiting to start or in the air.
     size_t flightsInAir();
+    // Flights in the air that show their icon.
+    size_t iconsInAir();
+    // At most this many icons are seen in the air at once (a drum strike's
+    // shower credits dozens of coins within a second); the flights beyond ride
+    // unseen on them, each still crediting its share when it lands.
+    static inline size_t maxIcons = 12;
 
     // The plus button of a counter: the gift popup, over a paused game when
     // the game is on screen.

@@ -46,12 +46,18 @@ later start 320 $(script start)
 later gift 200 $(script gift)
 later pause 380 $(script pause)
 later item_infos 380 $(script item_infos)
+later hint 420 $(script hint)
+# Other screens: a landscape desktop window (the game upright between bars) and
+# a tablet (the canvas wider than the layout).
+later landscape 330 --autoplay --size 1280x720
+later tablet_menu 150 --size 768x1024
+later tablet_game 330 --autoplay --size 768x1024
 # The seeded attract-mode player: coins flying to the bar, a prize presented,
 # the gem that fills the bar opening the points lottery, and its prize.
 later game 330 --autoplay
-later prize 315 --autoplay
+later prize 1180 --autoplay
 later choujiang 640 --autoplay
-later choujiang_lingqu 990 --autoplay
+later choujiang_lingqu 975 --autoplay
 failed=0
 for pid in $pids; do wait "$pid" || failed=1; done
 

@@ -20,7 +20,7 @@ void ChoujiangLingqu::_init() {
     moneysUp = true;
     chest = std::make_unique<ChoujiangChest>(ui_nodes::required(container, "chest"));
     chestScale_ = chest->container->localScale().x;
-    rays_ = container->find("rays");
+    rays_ = container->find("light/rays");
     lingqu_ = std::make_unique<Btn>(ui_nodes::required(container, "lingqu"), [this] { lingqu(); });
 }
 

@@ -27,6 +27,7 @@ void Collect::_init() {
     for (const auto& n : ui_nodes::required(container, "bottom/nums")->children())
         if (auto* t = n->getComponent<Txt>()) nums.push_back(t);
     back_ = std::make_unique<Btn>(ui_nodes::required(container, "bottom/back"), [this] { hide(); });
+    closeButton = back_.get();
     resizeAction_ = platform::Action::bind(this, &Collect::resize);
 }
 

@@ -21,6 +21,7 @@ void Gift::_init() {
     watchVideo_ = std::make_unique<Btn>(ui_nodes::required(container, "watchVideo"),
                                         [this] { Const::sdk->mirrasdk->showRewardAd("111", adCallback_); });
     cancel_ = std::make_unique<Btn>(ui_nodes::required(container, "cancel"), [this] { hide(); });
+    closeButton = cancel_.get();
 }
 
 void Gift::_show() {

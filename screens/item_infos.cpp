@@ -34,4 +34,5 @@ void ItemInfos::_init() {
         hide();
         Const::game->resume();
     });
+    closeButton = close_.get();
 }

@@ -22,6 +22,7 @@ void Pause::_init() {
         Const::userStorage->setDirty();
         Const::game->resume();
     }));
+    closeButton = buttons_.back().get();  // back to the game
     buttons_.push_back(std::make_unique<Btn>(ui_nodes::required(container, "exit"), [this] {
         hide();
         Const::userStorage->setDirty();

@@ -26,6 +26,7 @@ void Settings::_init() {
     button("contact", [] {});
     button("share", [] {});
     button("close", [this] { close(); });
+    closeButton = buttons_.back().get();
     button("restart", [this] {
         close();
         askReset();

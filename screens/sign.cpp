@@ -45,6 +45,7 @@ void Sign::_init() {
                                                    [this](SignItem& item) { onItemClick(item); }));
     }
     close_ = std::make_unique<Btn>(ui_nodes::required(container, "close"), [this] { hide(); });
+    closeButton = close_.get();
     // While the calendar is open, a new day that begins lights its card at once.
     sign_day::watch(container);
 }

@@ -39,6 +39,7 @@ void SignLingqu::_init() {
     // Closing leaves the reward waiting on the calendar.
     if (platform::NodePtr close = container->find("close"))
         close_ = std::make_unique<Btn>(close, [this] { hide(); });
+    closeButton = close_.get();
 }
 
 void SignLingqu::_show() {

@@ -29,6 +29,7 @@ void WujiangDetails::_init() {
     cost = std::make_unique<Cost>(ui_nodes::required(container, "cost"), buy.get());
     owned_ = container->find("owned");
     close_ = std::make_unique<Btn>(ui_nodes::required(container, "close"), [this] { hide(); });
+    closeButton = close_.get();
 }
 
 int32_t WujiangDetails::nameSpacing(const std::string& name) {

@@ -21,6 +21,8 @@ bool SdkVariant::startHost(const std::string& classPath, std::string& error) {
 #endif
 }
 
+bool SdkVariant::hostless(const MirraSdk& facade) { return dynamic_cast<const NuboMirraSdkNull*>(&facade) != nullptr; }
+
 std::unique_ptr<MirraSdk> SdkVariant::create() {
 #if SG_HOST_JNI
 #ifdef __ANDROID__

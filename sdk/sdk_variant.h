@@ -17,4 +17,6 @@ public:
     static bool startHost(const std::string& classPath, std::string& error);
     // The facade for this run.
     static std::unique_ptr<MirraSdk> create();
+    // Whether a facade is the variant without a host (nobody answers its keys).
+    static bool hostless(const MirraSdk& facade);
 };

@@ -47,6 +47,12 @@ void Btn::pointerUp() {
                               Eases::CubicOut);
 }
 
+void Btn::tap() {
+    if (!enabled) return;
+    if (interactable) Sounds::playFX("点击");
+    click();
+}
+
 void Btn::click() {
     if (!enabled || !onClick) return;
     const std::function<void()> f = onClick;  // the click may replace onClick

@@ -29,6 +29,9 @@ public:
     void pointerDown();
     void pointerUp();
     void click();
+    // A tap from elsewhere (a key): the click sound and the click, as a press and
+    // a release on the button would give.
+    void tap();
 
 private:
     std::weak_ptr<PointerHandler> handler_;

@@ -12,6 +12,7 @@ void Confirm::_init() {
     txt = ui_nodes::component<Txt>(container, "txt");
     ok = std::make_unique<Btn>(ui_nodes::required(container, "ok"), [this] { answer(true); });
     cancel = std::make_unique<Btn>(ui_nodes::required(container, "cancel"), [this] { answer(false); });
+    closeButton = cancel.get();
 }
 
 void Confirm::answer(bool yes) {

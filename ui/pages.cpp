@@ -1,5 +1,6 @@
 #include "ui/pages.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "app/const.h"
@@ -33,22 +34,28 @@ Pages::Pages(const NodePtr& _pages, std::string_view module) {
 
 Page* Pages::getPage(const std::string& type) { return s.at(type).get(); }
 
+float Pages::slideDistance(const Page& page) {
+    // Off the canvas whole: its near edge beyond the canvas's edge.
+    const float offCanvas = (static_cast<float>(Const::canvasWid) + page.drawnWidth()) / 2.f;
+    return std::max(static_cast<float>(Const::maxWid), offCanvas);
+}
+
 Page* Pages::show(const std::string& type, Dir dir, float s, std::function<void()> onShowComplete) {
     Page* page = getPage(type);  // an unknown page fails before anything changes
     disable->setActive(true);
     Page* old = currPage;
     currPage = page;
     const float d = static_cast<float>(dir);
-    const float maxWid = static_cast<float>(Const::maxWid);
     if (old && old != page) {
         old->_hide();
         Const::tweens->clear(old->container);
-        Const::tweens->to(old->container, s, "x", -(d * maxWid), [old] { old->_hideComplete(); }, Eases::ExpoInOut);
+        Const::tweens->to(old->container, s, "x", -(d * slideDistance(*old)), [old] { old->_hideComplete(); },
+                          Eases::ExpoInOut);
     }
     page->_show();
     Const::tweens->clear(page->container);
     Const::tweens->fromTo(
-        page->container, s, "x", d * maxWid, 0.f,
+        page->container, s, "x", d * slideDistance(*page), 0.f,
         [this, page, done = std::move(onShowComplete)] {
             page->_showComplete();
             disable->setActive(false);

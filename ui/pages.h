@@ -33,9 +33,14 @@ public:
     // The instance of a page class; a name that is no page fails with the
     // dictionary's missing-key error.
     Page* getPage(const std::string& type);
-    // The transition: the old page slides to -(dir x maxWid), the new one from
-    // dir x maxWid to 0, over `s` seconds with ExpoInOut. Returns the new page.
+    // The transition: the old page slides to -(dir x its slide distance), the new
+    // one from dir x its slide distance to 0, over `s` seconds with ExpoInOut.
+    // Returns the new page.
     Page* show(const std::string& type, Dir dir, float s, std::function<void()> onShowComplete);
+
+    // How far a page slides to be off the screen whole: maxWid, or more where the
+    // canvas or the page's backdrop is wider.
+    static float slideDistance(const Page& page);
 
     template <class TPage>
     TPage* getPage() {

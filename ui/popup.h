@@ -5,6 +5,7 @@
 
 #include "ui/base_page.h"
 
+class Btn;
 class Popups;
 
 class Popup : public BasePage {
@@ -20,6 +21,10 @@ public:
     std::function<void()> onHide;
     // The stack that owns this dialog.
     Popups* popups = nullptr;
+    // The button that closes the dialog (its cross, or the one that leaves it),
+    // which the back key presses on a desktop; none where the dialog must be
+    // answered. Set by the dialog's _init.
+    Btn* closeButton = nullptr;
 
     void _init() override {}
     // Activates the node, then raises the currency bar above the dialog when

@@ -47,6 +47,8 @@ Popups::Popups(const NodePtr& _popups, std::string_view module) {
             p->popups = this;
             s.set(t->fullName, p);
             p->init(container1);
+            if (!p->container->getComponent<platform::CanvasGroup>())
+                p->container->addComponent<platform::CanvasGroup>();
         } catch (const std::exception& ex) {
             s.remove(t->fullName);
             platform::Log::error("弹窗创建失败：" + t->fullName + "：" + ex.what() + "\n");
@@ -58,18 +60,38 @@ Popup* Popups::getPopup(const std::string& type) { return s.at(type).get(); }
 
 bool Popups::isOpen(const Popup* p) const { return std::find(stack.begin(), stack.end(), p) != stack.end(); }
 
+platform::CanvasGroup* Popups::coverGroup(const Popup& p) {
+    return p.container ? p.container->getComponent<platform::CanvasGroup>() : nullptr;
+}
+
+namespace {
+// Fades a dialog's own group to `alpha` over `s` seconds (0: at once).
+void fadeDialog(const Popup* p, float s, float alpha) {
+    platform::CanvasGroup* g = p ? Popups::coverGroup(*p) : nullptr;
+    if (!g) return;
+    Const::tweens->clear(g);
+    if (s > 0) Const::tweens->to(g, s, "alpha", alpha);
+    else g->alpha = alpha;
+}
+}  // namespace
+
 Popup* Popups::show(const std::string& type, float s) {
     Popup* p = getPopup(type);  // an unknown dialog fails before anything moves
-    if (!stack.empty()) stack.back()->container->setParent(container1, true);
+    Popup* covered = stack.empty() ? nullptr : stack.back();
+    if (covered) covered->container->setParent(container1, true);
     p->container->setParent(container2, true);
     if (auto it = std::find(stack.begin(), stack.end(), p); it != stack.end()) {
         // Open but covered: raise it at once.
         stack.erase(it);
         stack.push_back(p);
+        if (covered != p) fadeDialog(covered, 0.f, 0.f);
+        fadeDialog(p, 0.f, 1.f);
         return p;
     }
     disable->setActive(true);
     stack.push_back(p);
+    fadeDialog(covered, s, 0.f);
+    fadeDialog(p, 0.f, 1.f);
     if (stack.size() == 1) {
         black->setActive(true);
         Const::tweens->clear(black);
@@ -98,6 +120,8 @@ void Popups::hide(const std::string& type, float s) {
     if (stack.empty()) {
         Const::tweens->clear(black);
         Const::tweens->to(black, s, "alpha", 0.f, [this] { black->setActive(false); });
+    } else {
+        fadeDialog(stack.back(), s, 1.f);  // the dialog below comes back as this one sinks
     }
     p->_hide();
     Const::tweens->clear(container2CanvasGroup);

@@ -3,7 +3,9 @@
 // its own layer ("container2") above a dimming backdrop ("black"); the dialogs
 // below wait on the lower layer ("container1"). Opening fades the top layer in
 // and lifts the dialog with BackOut; closing fades it out and sinks it with
-// BackIn. An input blocker ("disable") is up while either animation runs.
+// BackIn. An input blocker ("disable") is up while either animation runs. A
+// covered dialog fades out while another opens over it and back in as that one
+// closes, so that one dialog (one title, one close button) is seen at a time.
 #include <functional>
 #include <memory>
 #include <string>
@@ -48,6 +50,8 @@ public:
     // Closes an open dialog; nothing happens when it is not open.
     void hide(const std::string& type, float s = kHideDuration);
     bool isOpen(const Popup* p) const;
+    // The group that fades a dialog out while it is covered.
+    static platform::CanvasGroup* coverGroup(const Popup& p);
 
     template <class TPopup>
     TPopup* getPopup() {

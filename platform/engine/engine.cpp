@@ -117,7 +117,7 @@ bool Engine::start() {
             window_.reset();
             return false;
         }
-        Screen::setSize(window_->pixelWidth(), window_->pixelHeight());
+        placePicture();
         if (!options_.icon.empty()) setWindowIcon();
     }
     if (options_.seed) Random::seed(*options_.seed);
@@ -136,7 +136,7 @@ bool Engine::start() {
     if (renderer_)
         Frame::add(FramePhase::Render, kRenderStep,
                    [this] {
-                       if (drawing_) renderer_->render(Scene::current(), Screen::width(), Screen::height());
+                       if (drawing_) draw();
                    });
     installSignals();
     Application::clearQuit();
@@ -175,13 +175,16 @@ void Engine::pollWindow() {
     window_->pollEvents(events);
     EventSystem& es = EventSystem::current();
     for (const WindowEvent& e : events) {
+        // Pointers are measured from the picture's corner (a press on a bar lies
+        // outside the screen and reaches nothing; a release there still ends its press).
+        const Vec2 at{e.position.x - static_cast<float>(picture_.x), e.position.y - static_cast<float>(picture_.y)};
         switch (e.kind) {
             case WindowEvent::Kind::Quit: windowClosed_ = true; break;
-            case WindowEvent::Kind::PointerDown: es.post({PointerAction::Down, e.pointerId, e.position}); break;
-            case WindowEvent::Kind::PointerMove: es.post({PointerAction::Move, e.pointerId, e.position}); break;
-            case WindowEvent::Kind::PointerUp: es.post({PointerAction::Up, e.pointerId, e.position}); break;
-            case WindowEvent::Kind::PointerCancel: es.post({PointerAction::Cancel, e.pointerId, e.position}); break;
-            case WindowEvent::Kind::Scroll: es.post({PointerAction::Scroll, e.pointerId, e.position, e.delta}); break;
+            case WindowEvent::Kind::PointerDown: es.post({PointerAction::Down, e.pointerId, at}); break;
+            case WindowEvent::Kind::PointerMove: es.post({PointerAction::Move, e.pointerId, at}); break;
+            case WindowEvent::Kind::PointerUp: es.post({PointerAction::Up, e.pointerId, at}); break;
+            case WindowEvent::Kind::PointerCancel: es.post({PointerAction::Cancel, e.pointerId, at}); break;
+            case WindowEvent::Kind::Scroll: es.post({PointerAction::Scroll, e.pointerId, at, e.delta}); break;
             case WindowEvent::Kind::Back: Keys::press(Key::Back); break;
             case WindowEvent::Kind::Menu: Keys::press(Key::Menu); break;
             case WindowEvent::Kind::Home: Keys::press(Key::Home); break;
@@ -191,20 +194,16 @@ void Engine::pollWindow() {
             case WindowEvent::Kind::Shown: windowShown_ = true; break;
         }
     }
-    // A game that locks its orientation gets a window turned to match, once
-    // when it asks; after that the player may give the window any shape, and
-    // the new size reaches screen adaptation like any other.
-    const Orientation want = Screen::requestedOrientation();
-    int w = window_->pixelWidth(), h = window_->pixelHeight();
-    if (want != turnedFor_) {
-        turnedFor_ = want;
-        if (!window_->fullscreen() &&
-            ((want == Orientation::Portrait && w > h) || (want == Orientation::Landscape && h > w))) {
-            window_->setSize(h, w);
-            std::swap(w, h);
-        }
-    }
-    Screen::setSize(w, h);
+    placePicture();
+}
+
+void Engine::placePicture() {
+    picture_ = uprightPicture(window_->pixelWidth(), window_->pixelHeight(), Screen::requestedOrientation());
+    Screen::setSize(picture_.width, picture_.height);
+}
+
+void Engine::draw() {
+    if (renderer_) renderer_->render(Scene::current(), picture_, window_->pixelWidth(), window_->pixelHeight());
 }
 
 bool Engine::pending(QuitReason& why) const {
@@ -274,7 +273,7 @@ bool Engine::runFrame(QuitReason& why) {
 void Engine::end(QuitReason why) {
     if (!options_.screenshot.empty() && renderer_) {
         // Draw the final state again into the back buffer and read it back.
-        renderer_->render(Scene::current(), Screen::width(), Screen::height());
+        draw();
         std::string err;
         screenshotWritten_ = renderer_->screenshot(options_.screenshot, &err);
         if (!screenshotWritten_) {

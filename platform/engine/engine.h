@@ -64,9 +64,14 @@ public:
     void end(QuitReason why);
 
     // While off, a windowed engine runs its frames without drawing or pacing them:
-    // for fast-forwarding to a moment worth a picture (renderer()->render draws it).
+    // for fast-forwarding to a moment worth a picture (draw() draws it).
     void setDrawing(bool on) { drawing_ = on; }
     bool drawing() const { return drawing_; }
+    // Draws the current state into the window's back buffer, the picture where
+    // picture() says (nothing when headless).
+    void draw();
+    // Where the window shows the game (uprightPicture); its size is the Screen's.
+    Viewport picture() const { return picture_; }
 
     const EngineOptions& options() const { return options_; }
     bool headless() const { return options_.headless; }
@@ -82,6 +87,7 @@ public:
 private:
     void pollWindow();
     void setWindowIcon();
+    void placePicture();
     bool pending(QuitReason& why) const;
     void timedFrame();
 
@@ -90,6 +96,7 @@ private:
     std::unique_ptr<Renderer> renderer_;
     std::function<void(QuitReason)> onQuit_;
     FrameTimes frameTimes_;
+    Viewport picture_;
     std::string error_;
     bool started_ = false;
     bool windowClosed_ = false;
@@ -99,7 +106,6 @@ private:
     bool windowShown_ = true;   // as the window's events last said
     bool paceFromNow_ = false;  // shown again: the pacing starts over
     std::vector<std::function<void(bool)>> shownListeners_;
-    Orientation turnedFor_ = Orientation::Any;  // the request the window was last turned for
 };
 
 }  // namespace platform

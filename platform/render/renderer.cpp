@@ -64,6 +64,7 @@ struct Renderer::Impl {
     UiDrawList uiList;
     std::vector<std::shared_ptr<Texture>> texturesWanted;  // kept to reuse its storage
     std::vector<MeshInstance> instanceData;
+    Viewport picture;  // where this frame draws in the framebuffer
     int64_t frames = 0;
 
     explicit Impl(RenderOptions o) : options(o) {
@@ -242,7 +243,7 @@ struct Renderer::Impl {
             }
             glDisable(GL_POLYGON_OFFSET_FILL);
             glBindFramebuffer(GL_FRAMEBUFFER, 0);
-            glViewport(0, 0, width, height);
+            glViewport(picture.x, picture.y, width, height);
         }
 
         const float aspect = height > 0 ? static_cast<float>(width) / static_cast<float>(height) : 1.f;
@@ -356,7 +357,7 @@ struct Renderer::Impl {
                 const int x0 = static_cast<int>(std::floor(b.clip.x)), y0 = static_cast<int>(std::floor(b.clip.y));
                 const int x1 = static_cast<int>(std::ceil(b.clip.x + b.clip.w));
                 const int y1 = static_cast<int>(std::ceil(b.clip.y + b.clip.h));
-                glScissor(x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0));
+                glScissor(picture.x + x0, picture.y + y0, std::max(0, x1 - x0), std::max(0, y1 - y0));
             } else {
                 glDisable(GL_SCISSOR_TEST);
             }
@@ -380,11 +381,14 @@ struct Renderer::Impl {
 Renderer::Renderer(RenderOptions options) : impl_(std::make_unique<Impl>(options)) {}
 Renderer::~Renderer() = default;
 
-void Renderer::render(Scene& scene, int width, int height) {
+void Renderer::render(Scene& scene, int width, int height) { render(scene, {0, 0, width, height}, width, height); }
+
+void Renderer::render(Scene& scene, Viewport picture, int framebufferWidth, int framebufferHeight) {
     stats_ = {};
-    width_ = width;
-    height_ = height;
-    if (width <= 0 || height <= 0) return;
+    width_ = framebufferWidth;
+    height_ = framebufferHeight;
+    const int width = picture.width, height = picture.height;
+    if (width <= 0 || height <= 0 || framebufferWidth <= 0 || framebufferHeight <= 0) return;
     impl_->cache.beginFrame();
     applyCanvasScalers(scene, width, height);
     gatherScene(scene, impl_->sceneList);
@@ -400,12 +404,23 @@ void Renderer::render(Scene& scene, int width, int height) {
     impl_->cache.warm(TextureWarmer::take());
 
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glViewport(0, 0, width, height);
     glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
+    const bool whole = picture == Viewport{0, 0, framebufferWidth, framebufferHeight};
+    if (!whole) {
+        // The bars beside the picture.
+        glViewport(0, 0, framebufferWidth, framebufferHeight);
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(picture.x, picture.y, width, height);
+    }
+    impl_->picture = picture;
+    glViewport(picture.x, picture.y, width, height);
     const Color bg = impl_->sceneList.camera ? impl_->sceneList.camera->background : Color{0, 0, 0, 1};
     glClearColor(bg.r, bg.g, bg.b, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glDisable(GL_SCISSOR_TEST);
     if (impl_->sceneList.camera) impl_->drawScene(width, height, stats_);
     impl_->drawUi(width, height, stats_);
     stats_.drawCalls = stats_.drawCalls3d + stats_.shadowDrawCalls + stats_.drawCallsUi;

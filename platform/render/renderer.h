@@ -8,6 +8,8 @@
 #include <memory>
 #include <string>
 
+#include "platform/core/screen.h"
+
 namespace platform {
 
 class Scene;
@@ -39,7 +41,10 @@ public:
     // Draws one frame of the scene into the back buffer of a framebuffer of that
     // size in pixels. Applies the canvas scalers for that size first.
     void render(Scene& scene, int width, int height);
-    // Writes what the last render drew (the back buffer, before the swap) as a PNG.
+    // Draws it into the part `picture` of a framebuffer of that size; the rest of
+    // the framebuffer is black.
+    void render(Scene& scene, Viewport picture, int framebufferWidth, int framebufferHeight);
+    // Writes what the last render drew (the whole back buffer, before the swap) as a PNG.
     // Returns false with a message in `error` when it cannot.
     bool screenshot(const std::string& path, std::string* error = nullptr);
 
@@ -54,7 +59,7 @@ private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
     RenderStats stats_;
-    int width_ = 0, height_ = 0;
+    int width_ = 0, height_ = 0;  // of the framebuffer last drawn
 };
 
 }  // namespace platform

@@ -113,6 +113,7 @@ uniform int uPointCount;
 uniform vec4 uPointPosition[4];  // w: range
 uniform vec3 uPointColor[4];
 
+const float kMetalPeak = 0.8, kDielectricPeak = 4.0;
 vec3 toLinear(vec3 c) { return pow(max(c, vec3(0.0)), vec3(2.2)); }
 vec3 toDisplay(vec3 c) {
     c = c * (1.0 + c / 9.0) / (1.0 + c);  // gentle Reinhard, white at 3
@@ -134,8 +135,9 @@ float shadowAt(vec3 world, vec3 n) {
 }
 
 vec3 fresnel(vec3 f0, float cosTheta) {
-    float k = pow(1.0 - clamp(cosTheta, 0.0, 1.0), 5.0);
-    return f0 + (vec3(1.0) - f0) * k;
+    float x = 1.0 - clamp(cosTheta, 0.0, 1.0);
+    float x2 = x * x;
+    return f0 + (vec3(1.0) - f0) * (x2 * x2 * x);  // Schlick's fifth power, without pow()
 }
 
 vec3 sky(vec3 dir) {
@@ -157,6 +159,7 @@ void main() {
     vec3 f0 = mix(vec3(0.04), albedo, uMetallic);
     vec3 diffuse = albedo * (1.0 - uMetallic);
     vec3 colour = vec3(0.0);
+    vec3 glint = vec3(0.0);  // the lights' highlights
     for (int i = 0; i < 3; ++i) {
         if (i >= uDirCount) break;
         vec3 l = -uDirDirection[i];
@@ -165,7 +168,9 @@ void main() {
         vec3 h = normalize(l + v);
         float spec = pow(max(dot(n, h), 0.0), shininess) * (shininess + 8.0) / 8.0;
         float lit = i == 0 ? shadowAt(vWorld, n) : 1.0;
-        colour += (diffuse + fresnel(f0, dot(h, v)) * spec * smoothness) * uDirColor[i] * ndl * lit;
+        vec3 light = uDirColor[i] * ndl * lit;
+        colour += diffuse * light;
+        glint += fresnel(f0, dot(h, v)) * spec * smoothness * light;
     }
     for (int i = 0; i < 4; ++i) {
         if (i >= uPointCount) break;
@@ -177,8 +182,16 @@ void main() {
         float ndl = max(dot(n, l), 0.0);
         vec3 h = normalize(l + v);
         float spec = pow(max(dot(n, h), 0.0), shininess) * (shininess + 8.0) / 8.0;
-        colour += (diffuse + fresnel(f0, dot(h, v)) * spec * smoothness) * uPointColor[i] * ndl * fall;
+        vec3 light = uPointColor[i] * ndl * fall;
+        colour += diffuse * light;
+        glint += fresnel(f0, dot(h, v)) * spec * smoothness * light;
     }
+    // A metal's highlight keeps the metal's hue: its brightest channel is held
+    // below the tone curve's white, so that a flat coin face catching the key
+    // light full on reads as bright gold, not as a white disc. The white glint of
+    // lacquer or glass is held only far past white.
+    float peak = max(glint.r, max(glint.g, glint.b));
+    colour += glint * min(1.0, mix(kDielectricPeak, kMetalPeak, uMetallic) / max(peak, 1e-4));
     vec3 ambient = toLinear(uAmbient);
     vec3 hemi = mix(ambient * 0.45, ambient * 1.1, n.y * 0.5 + 0.5);
     colour += diffuse * hemi;

@@ -57,3 +57,39 @@ TEST_F(BoardTest, AnItemWaitingInTheChuteIsSavedAndComesOutAfterARestore) {
 }
 
 }  // namespace board_test
+
+namespace board_test {
+
+// What a mouth lets out lands spread over the blocks, not in towers: with a
+// steady stream through the chute on a running machine (a coin every five
+// frames for twelve seconds), what rests on the board holds no stack of more
+// than three coins centre over centre, and hardly any of three.
+TEST_F(BoardTest, TheChuteSpreadsWhatItLetsOutOverTheBlocks) {
+    showBareGame();
+    std::vector<NodePtr> coins;
+    for (int i = 0; i < 150; ++i) {
+        coins.push_back(d3()->addItem("金币", {-1.5f + 0.13f * static_cast<float>(i % 24), 0.9f, 1.1f}, {0, 0, 0}, false)
+                            ->node()
+                            ->ptr());
+        frames(5);
+    }
+    frames(240);
+    std::erase_if(coins, [](const NodePtr& c) { return c->destroyed() || !c->activeSelf(); });
+    ASSERT_GT(coins.size(), 60u);
+    int tallest = 0, inStacksOfThree = 0;
+    for (const NodePtr& c : coins) {
+        const Vec3 p = c->localPosition();
+        // The coins straight above or below this one, centre over centre.
+        int column = 1;
+        for (const NodePtr& o : coins) {
+            const Vec3 q = o->localPosition();
+            if (o != c && std::hypot(p.x - q.x, p.z - q.z) < 0.04f && std::fabs(p.y - q.y) > 0.04f) ++column;
+        }
+        tallest = std::max(tallest, column);
+        if (column >= 3) ++inStacksOfThree;
+    }
+    EXPECT_LE(tallest, 3) << "a tower";
+    EXPECT_LE(inStacksOfThree, 3);
+}
+
+}  // namespace board_test

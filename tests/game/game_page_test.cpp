@@ -1,10 +1,12 @@
 // The game page: its top bar, the drum bar, the gem bar, the launcher's depth,
 // pausing for the popups it opens, and showing it again.
+#include "board/fire_hint.h"
 #include "platform/core/screen.h"
 #include "runtime/delays.h"
 #include "runtime/enter_frames.h"
 #include "runtime/screen_size.h"
 #include "tests/game/play_fixture.h"
+#include "text/txt.h"
 
 namespace play_test {
 
@@ -169,6 +171,105 @@ TEST_F(PlayTest, ThePlusButtonOfTheCoinsOffersTheGiftAndClosingItResumesOnce) {
     main->popups->hide("Gift");
     frames(40);
     EXPECT_FALSE(game()->running());
+}
+
+}  // namespace play_test
+
+namespace play_test {
+
+// Screens whose canvas is larger than the layout: a tablet's is wider (852 x
+// 1136 at 768 x 1024), the tallest phones' taller (640 x 1494 at 1080 x 2520).
+// Presses anywhere over the board below the top bar fire, and every page's
+// backdrop covers the canvas, also on its first and last frame of a slide.
+TEST_F(PlayTest, OnScreensWiderOrTallerThanTheLayoutPressesAnywhereFireAndBackdropsCoverTheCanvas) {
+    showBareGame();
+    userStorage->setItem("金币", 1000);
+    struct Case {
+        int w, h;
+    };
+    for (const Case c : {Case{768, 1024}, Case{1080, 2520}, Case{1536, 2048}}) {
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+        platform::Screen::setSize(c.w, c.h);
+        frames(1);
+        ASSERT_GT(Const::canvasWid * 1000 / c.w, 0);
+        const float w = static_cast<float>(c.w), h = static_cast<float>(c.h);
+        // The corners of the board under the bars: the left and right margins,
+        // and the very bottom.
+        for (const platform::Vec2 at : {platform::Vec2{3, h * 0.5f}, platform::Vec2{w - 3, h * 0.5f},
+                                        platform::Vec2{w * 0.5f, 2}, platform::Vec2{3, 2}}) {
+            SCOPED_TRACE(std::to_string(at.x) + ", " + std::to_string(at.y));
+            input.downAt(frame(), at);
+            frames(1);
+            EXPECT_TRUE(d3()->fireing) << "a press over the board fires";
+            input.upAt(frame(), at);
+            frames(1);
+            EXPECT_FALSE(d3()->fireing);
+        }
+        // The screen's own pixels of a node's rectangle.
+        auto covers = [&](const NodePtr& n) {
+            const platform::Rect r = n->rect();
+            const platform::Vec3 lo = n->transformPoint({r.x, r.y, 0});
+            const platform::Vec3 hi = n->transformPoint({r.x + r.w, r.y + r.h, 0});
+            return lo.x <= 0.5f && lo.y <= 0.5f && hi.x >= w - 0.5f && hi.y >= h - 0.5f;
+        };
+        for (const char* name : {"Loading", "Menu", "Start_"}) {
+            SCOPED_TRACE(name);
+            Page* page = main->pages->getPage(name);
+            ASSERT_TRUE(page->backdrop);
+            page->resize();
+            const float x = page->container->localPosition().x;
+            page->container->setLocalPosition({0, page->container->localPosition().y, 0});
+            EXPECT_TRUE(covers(page->backdrop)) << "the backdrop leaves strips of the canvas bare";
+            // Slid out: nothing of it left on the canvas.
+            page->container->setLocalPosition({Pages::slideDistance(*page), page->container->localPosition().y, 0});
+            const platform::Rect r = page->backdrop->rect();
+            EXPECT_GE(page->backdrop->transformPoint({r.x, r.y, 0}).x, w - 0.5f) << "a slid-out page shows at the edge";
+            page->container->setLocalPosition({x, page->container->localPosition().y, 0});
+        }
+    }
+}
+
+}  // namespace play_test
+
+namespace play_test {
+
+// The hint of a first game: after three seconds of play without a press, a hand
+// over "按住发射金币"; the first press sends it away for the rest of the visit,
+// a pause holds its clock, and the next visit of the page brings it back.
+TEST_F(PlayTest, AHintShowsWhereToHoldUntilTheFirstPress) {
+    showBareGame();
+    userStorage->setItem("金币", 1000);
+    FireHint& hint = *game()->hint;
+    const NodePtr node = game()->container->find("hint");
+    ASSERT_TRUE(node);
+    EXPECT_EQ(node->find("label/txt")->getComponent<Txt>()->text(), "按住发射金币");
+    EXPECT_FALSE(node->activeSelf());
+    frames(FireHint::kIdleFrames - 60);
+    game()->pause();
+    frames(120);
+    EXPECT_FALSE(node->activeSelf()) << "a paused game holds the hint's clock";
+    game()->resume();
+    frames(58);
+    EXPECT_FALSE(hint.shown());
+    frames(3);
+    EXPECT_TRUE(hint.shown());
+    EXPECT_TRUE(node->activeInHierarchy());
+    frames(30);
+    EXPECT_FLOAT_EQ(node->getComponent<platform::CanvasGroup>()->alpha, 1.f);
+
+    hold(20);
+    frames(2);
+    EXPECT_FALSE(hint.shown());
+    frames(30);
+    EXPECT_FALSE(node->activeSelf()) << "faded out and gone";
+    frames(FireHint::kIdleFrames * 2);
+    EXPECT_FALSE(node->activeSelf()) << "once the player has fired, the hint stays away";
+
+    main->pages->show("Menu", Dir::None, 0.f, {});
+    frames(2);
+    main->pages->show("Game", Dir::None, 0.f, {});
+    frames(FireHint::kIdleFrames + 2);
+    EXPECT_TRUE(hint.shown()) << "a new visit of the page";
 }
 
 }  // namespace play_test

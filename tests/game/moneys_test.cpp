@@ -134,6 +134,44 @@ TEST_F(MoneysTest, SharesReachTheSaveAsTheyLandAndTheCompletionFollowsTheLastByH
     EXPECT_NEAR(static_cast<double>(completedAt - landedAt), 30, 1);
 }
 
+// A drum strike's shower: sixty coins won within a second. At most maxIcons
+// icons are seen in the air; the rest ride unseen, and every coin is credited
+// in the very frame its own flight would have landed, as without the cap.
+TEST_F(MoneysTest, AShowerShowsAtMostTheCapOfIconsAndCreditsEachCoinOnItsOwnArrival) {
+    const size_t cap = Moneys::maxIcons;
+    struct Run {
+        std::vector<int64_t> coinsByFrame;
+        int mostIcons = 0;
+    };
+    auto shower = [&](size_t maxIcons) {
+        Moneys::maxIcons = maxIcons;
+        platform::Random::seed(3);
+        Run r;
+        for (int f = 0; f < 200; ++f) {
+            if (f < 20)
+                for (int i = 0; i < 3; ++i) moneys->addMoney("金币", 1, spot);
+            frames(1);
+            r.coinsByFrame.push_back(coins());
+            r.mostIcons = std::max(r.mostIcons, icons("金币"));
+        }
+        return r;
+    };
+    const int64_t before = coins();
+    const Run free = shower(1000);
+    ASSERT_GT(free.mostIcons, 40) << "the shower fills the screen without a cap";
+    const Run capped = shower(cap);
+    Moneys::maxIcons = cap;
+    EXPECT_LE(capped.mostIcons, static_cast<int>(cap));
+    EXPECT_GE(capped.mostIcons, static_cast<int>(cap) - 1);
+    EXPECT_EQ(free.coinsByFrame.back(), before + 60);
+    EXPECT_EQ(capped.coinsByFrame.back(), before + 120);
+    ASSERT_EQ(capped.coinsByFrame.size(), free.coinsByFrame.size());
+    for (size_t f = 0; f < free.coinsByFrame.size(); ++f)
+        EXPECT_EQ(capped.coinsByFrame[f] - 60, free.coinsByFrame[f]) << "frame " << f;
+    EXPECT_EQ(moneys->flightsInAir(), 0u);
+    EXPECT_EQ(icons("金币"), 0);
+}
+
 TEST_F(MoneysTest, TheIconFliesFromThePlaceToTheCounterAndFlashesThere) {
     moneys->addMoney("金币", 1, spot);
     frames(1);

@@ -25,6 +25,7 @@
 #include "screens/sound_switches.h"
 #include "screens/start_.h"
 #include "tests/game/game_fixture.h"
+#include "tests/support/log_capture.h"
 #include "text/txt.h"
 #include "ui/pages.h"
 #include "ui/popups.h"
@@ -229,6 +230,65 @@ TEST_F(PlayTest, TheItemRulesListTheChestsThenTheOtherPrizes) {
     click(kTop + "ItemInfos/close");
     frames(kClose);
     EXPECT_TRUE(game()->running());
+}
+
+// Escape on a desktop without a host: it presses the top dialog's close
+// button, or pauses a running game; where a dialog must be answered (the
+// lottery), or nothing is open on the menu, it does nothing. The SDK still
+// hears of every press.
+TEST_F(PlayTest, TheBackKeyClosesTheTopDialogOrPausesTheGame) {
+    LogCapture log;
+    auto back = [&] {
+        input.key(frame(), platform::Key::Back);
+        frames(1);
+    };
+    toMenu();
+    back();
+    EXPECT_TRUE(popups().stack.empty());
+    EXPECT_EQ(pages().currPage, pages().getPage<Menu>());
+
+    // The settings, and a question over them: the question is answered "no"
+    // first, then the settings close.
+    click("container/pages/container/Menu/top/设置");
+    frames(kOpen);
+    std::vector<bool> answers;
+    popups().confirm("数据将会重置", [&](bool yes) { answers.push_back(yes); });
+    frames(kOpen);
+    ASSERT_EQ(popups().stack.size(), 2u);
+    back();
+    frames(kClose);
+    ASSERT_EQ(popups().stack.size(), 1u);
+    EXPECT_TRUE(popups().isOpen(popups().getPopup<Settings>()));
+    EXPECT_EQ(answers, std::vector<bool>{false});
+    back();
+    frames(kClose);
+    EXPECT_TRUE(popups().stack.empty());
+
+    // In the game: the pause popup, and back to the game.
+    click("container/pages/container/Menu/inner/开始游戏");
+    frames(kSlide);
+    ASSERT_TRUE(game()->running());
+    back();
+    EXPECT_TRUE(popups().isOpen(popups().getPopup<Pause>()));
+    EXPECT_FALSE(game()->running());
+    back();  // still rising: as a tap, the key waits for it
+    EXPECT_TRUE(popups().isOpen(popups().getPopup<Pause>()));
+    frames(kOpen);
+    back();
+    frames(kClose);
+    EXPECT_TRUE(popups().stack.empty());
+    EXPECT_TRUE(game()->running());
+
+    // The lottery has no way out but its prize.
+    interrupt<Choujiang>();
+    back();
+    EXPECT_TRUE(popups().isOpen(popups().getPopup<Choujiang>()));
+    EXPECT_EQ(popups().stack.size(), 1u);
+    EXPECT_FALSE(game()->running());
+
+    size_t reported = 0;
+    for (const std::string& line : log.infos()) reported += line.find("Back Key GetKeyDown") != std::string::npos;
+    EXPECT_EQ(reported, 7u);
 }
 
 struct LotteryTest : PlayTest {

@@ -43,8 +43,7 @@ struct InWindow : Fixture {
     // and reads it back.
     WindowPicture shotAt(const std::filesystem::path& path) {
         std::filesystem::create_directories(path.parent_path());
-        this->engine->renderer()->render(platform::Scene::current(), platform::Screen::width(),
-                                         platform::Screen::height());
+        this->engine->draw();
         std::string err;
         EXPECT_TRUE(this->engine->renderer()->screenshot(path.string(), &err)) << err;
         WindowPicture p = WindowPicture::load(path.string());

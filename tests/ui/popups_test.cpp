@@ -88,6 +88,12 @@ struct PopupsTest : screens_test::ScreensTest {
     NodePtr parentOf(const char* name) { return popup(name)->container->parent(); }
     float blackAlpha() { return popups->black->getComponent<platform::Image>()->color.a; }
     float layerAlpha() { return popups->container2CanvasGroup->alpha; }
+    // The opacity of a dialog's own group (0 while it is covered).
+    float coverAlpha(const char* name) {
+        platform::CanvasGroup* g = Popups::coverGroup(*popup(name));
+        EXPECT_TRUE(g) << name;
+        return g ? g->alpha : -1.f;
+    }
     bool blocked() { return popups->disable->activeSelf(); }
     std::vector<std::string> stackNames() {
         std::vector<std::string> out;
@@ -139,20 +145,27 @@ TEST_F(PopupsTest, OpeningTheFirstDialogDimsFadesAndLiftsIt) {
     EXPECT_EQ(takeHooks(), (Hooks{"SettingsPopup._showComplete"}));
 }
 
-TEST_F(PopupsTest, ADialogOverAnotherCoversItWithoutFadingTheBackdropAgain) {
+// The covered dialog fades out as the new one opens (one title, one close
+// button on the screen), and a raised one swaps places with the top at once.
+TEST_F(PopupsTest, ADialogOverAnotherCoversAndFadesItOutWithoutFadingTheBackdropAgain) {
     open("SettingsPopup");
+    EXPECT_FLOAT_EQ(coverAlpha("SettingsPopup"), 1);
     popups->show("SignPopup");
     EXPECT_EQ(parentOf("SettingsPopup"), popups->container1);
-    EXPECT_TRUE(popup("SettingsPopup")->container->activeSelf());  // still visible under the backdrop
+    EXPECT_TRUE(popup("SettingsPopup")->container->activeSelf());  // still open, under the backdrop
     EXPECT_EQ(parentOf("SignPopup"), popups->container2);
     EXPECT_EQ(moneys.where, "up");
     frames(5);
     EXPECT_NEAR(blackAlpha(), 0.4f, 1e-6);
     EXPECT_LT(layerAlpha(), 1);
+    EXPECT_GT(coverAlpha("SettingsPopup"), 0.5f);
+    EXPECT_LT(coverAlpha("SettingsPopup"), 1);
+    EXPECT_FLOAT_EQ(coverAlpha("SignPopup"), 1);
     EXPECT_EQ(stackNames(), (std::vector<std::string>{"SettingsPopup", "SignPopup"}));
 
     // Raising the covered one: at once, no hook, no animation, no blocker.
     frames(40);
+    EXPECT_FLOAT_EQ(coverAlpha("SettingsPopup"), 0);
     takeHooks();
     popups->show("SettingsPopup");
     EXPECT_EQ(stackNames(), (std::vector<std::string>{"SignPopup", "SettingsPopup"}));
@@ -161,6 +174,8 @@ TEST_F(PopupsTest, ADialogOverAnotherCoversItWithoutFadingTheBackdropAgain) {
     EXPECT_TRUE(takeHooks().empty());
     EXPECT_FALSE(blocked());
     EXPECT_FLOAT_EQ(layerAlpha(), 1);
+    EXPECT_FLOAT_EQ(coverAlpha("SettingsPopup"), 1);
+    EXPECT_FLOAT_EQ(coverAlpha("SignPopup"), 0);
 }
 
 TEST_F(PopupsTest, ClosingTheTopOfTwoSinksItAndHandsTheTopLayerToTheOther) {
@@ -172,12 +187,14 @@ TEST_F(PopupsTest, ClosingTheTopOfTwoSinksItAndHandsTheTopLayerToTheOther) {
     frames(9);  // 0.15 s of 0.3 s
     EXPECT_NEAR(layerAlpha(), 0.5f, 1e-3);
     EXPECT_NEAR(y("SignPopup"), -100 * Eases::BackIn(0.5f), 0.01);
+    EXPECT_NEAR(coverAlpha("SettingsPopup"), 0.5f, 1e-3) << "the dialog below comes back as the top one sinks";
     frames(10);
     EXPECT_EQ(takeHooks(), (Hooks{"SignPopup._hideComplete"}));
     EXPECT_FALSE(popup("SignPopup")->container->activeSelf());
     EXPECT_EQ(parentOf("SignPopup"), popups->container1);
     EXPECT_EQ(parentOf("SettingsPopup"), popups->container2);
     EXPECT_FLOAT_EQ(layerAlpha(), 1);
+    EXPECT_FLOAT_EQ(coverAlpha("SettingsPopup"), 1);
     EXPECT_TRUE(popups->black->activeSelf());
     EXPECT_NEAR(blackAlpha(), 0.4f, 1e-6);
     EXPECT_FALSE(blocked());

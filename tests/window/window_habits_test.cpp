@@ -96,12 +96,14 @@ TEST_F(WindowHabits, EverySizeThePlayerGivesTheWindowReachesTheLayout) {
         EXPECT_EQ(p.w, s.w);
         EXPECT_EQ(p.h, s.h);
     }
-    // A landscape window reaches screen adaptation too (which decides how to show
-    // the portrait game in it); the window is not turned back to portrait.
+    // A landscape window is not turned back to portrait: the screen it reports
+    // is the upright picture between its bars, and that reaches the layout.
     window().setSize(960, 540);
     settle();
-    EXPECT_EQ(platform::Screen::width(), 960);
-    EXPECT_EQ(ScreenSize::sw, 960);
+    EXPECT_EQ(window().pixelWidth(), 960);
+    EXPECT_EQ(platform::Screen::height(), 540);
+    EXPECT_LT(platform::Screen::width(), platform::Screen::height());
+    EXPECT_EQ(ScreenSize::sw, platform::Screen::width());
     EXPECT_EQ(ScreenSize::sh, 540);
 }
 

@@ -3,8 +3,11 @@
 // and leaves it as <build>/screens/<name>.png.
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+
 #include <filesystem>
 
+#include "board/game.h"
 #include "board/moneys.h"
 #include "platform/core/screen.h"
 #include "screens/menu.h"
@@ -14,6 +17,7 @@
 #include "tests/game/game_fixture.h"
 #include "ui/pages.h"
 #include "ui/popups.h"
+#include "runtime/screen_size.h"
 #include "tests/support/window_test.h"
 
 using platform::Color;
@@ -83,6 +87,77 @@ TEST_F(GameScreens, AlertAndConfirmOverTheMenu) {
     const Color no = p.at(point(confirm->container->find("cancel"), 0.1f, 0.5f));
     EXPECT_GT(no.r, 0.8f);
     EXPECT_GT(no.g, 0.5f);
+}
+
+// A landscape desktop window: nobody turns it, so the game stays upright, a
+// portrait picture between black bars, board and interface alike, and a click
+// in the window lands where the picture shows the button.
+struct LandscapeWindow : GameScreens {
+    platform::EngineOptions options() override {
+        platform::EngineOptions o = GameScreens::options();
+        o.width = 1280;
+        o.height = 720;
+        return o;
+    }
+    // A left click at a window point (top-left origin), as the desktop sends it.
+    static void clickWindowAt(int x, int y) {
+        for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+            SDL_Event e{};
+            e.type = type;
+            e.button.button = SDL_BUTTON_LEFT;
+            e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+            e.button.x = x;
+            e.button.y = y;
+            SDL_PushEvent(&e);
+        }
+    }
+};
+
+TEST_F(LandscapeWindow, ShowsTheGameUprightBetweenBars) {
+    frames(72);
+    Menu* menu = main->pages->getPage<Menu>();
+    ASSERT_EQ(main->pages->currPage, menu);
+    const platform::Viewport pic = engine->picture();
+    EXPECT_EQ(pic.height, 720);
+    EXPECT_EQ(pic.width, 405);
+    EXPECT_EQ(pic.x, (1280 - 405) / 2);
+    EXPECT_EQ(platform::Screen::width(), pic.width);
+    EXPECT_EQ(platform::Screen::height(), pic.height);
+    EXPECT_TRUE(platform::sameRotation(ScreenSize::container->localRotation(), platform::Quat::identity()))
+        << "the interface is turned";
+
+    Picture p = shot("landscape_menu");
+    ASSERT_EQ(p.w, 1280);
+    ASSERT_EQ(p.h, 720);
+    for (int x : {5, pic.x - 3, pic.x + pic.width + 2, 1274})
+        for (int y : {10, 360, 710}) {
+            const Color c = p.at(x, y);
+            EXPECT_LT(c.r + c.g + c.b, 0.05f) << "bar at " << x << ", " << y;
+        }
+    // The start button's red lacquer where the picture puts it.
+    const NodePtr plaque = menu->container->find("inner/开始游戏/plaque");
+    const Vec2 at = point(plaque, 0.16f, 0.5f) + Vec2{static_cast<float>(pic.x), static_cast<float>(pic.y)};
+    const Color start = p.at(at);
+    EXPECT_GT(start.r, start.g + 0.3f);
+
+    // A click on it in the window starts the game.
+    const Vec2 button = point(menu->container->find("inner/开始游戏"), 0.5f, 0.5f);
+    clickWindowAt(pic.x + static_cast<int>(button.x), 720 - 1 - pic.y - static_cast<int>(button.y));
+    frames(40);
+    ASSERT_EQ(main->pages->currPage, main->pages->getPage<Game>());
+    p = shot("landscape_game");
+    // The board lies in the picture, the heap of coins across its lower half,
+    // and nothing of it on the bars.
+    auto brightness = [&](int x0, int x1, int y0, int y1) {
+        float sum = 0;
+        int n = 0;
+        for (int y = y0; y < y1; y += 4)
+            for (int x = x0; x < x1; x += 4, ++n) sum += p.at(x, y).r + p.at(x, y).g;
+        return sum / static_cast<float>(n);
+    };
+    EXPECT_GT(brightness(pic.x + 20, pic.x + pic.width - 20, 400, 650), 0.6f);
+    EXPECT_LT(brightness(0, pic.x - 1, 0, 720), 0.01f);
+    EXPECT_LT(brightness(pic.x + pic.width + 1, 1280, 0, 720), 0.01f);
 }
 
 }  // namespace
