@@ -190,6 +190,9 @@ void Window::setSize(int, int) {}
 
 // The browser shows the frame when the animation frame's callback returns.
 void Window::swap() {}
+// The page's icons are its manifest's and its own <link>s: a canvas has none.
+void Window::setIcon(int, int, const uint8_t*) {}
+
 
 void Window::pollEvents(std::vector<WindowEvent>& out) {
     impl_->fit();
