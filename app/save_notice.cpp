@@ -1,5 +1,6 @@
 #include "app/save_notice.h"
 
+
 #include "platform/core/log.h"
 #include "text/txt.h"
 
@@ -12,6 +13,8 @@ SaveNotice::SaveNotice(platform::NodePtr _container) : container(std::move(_cont
 }
 
 std::string SaveNotice::message(const platform::PrefsHealth& health) {
+    if (health.saving() && !health.setAside.empty())
+        return "存档损坏读不出来，已原样另存一份在存档文件夹里；现在是新的一局，进度会正常保存。";
     if (health.saving()) return {};
     if (!health.loaded) {
         std::string why;
@@ -34,11 +37,13 @@ std::string SaveNotice::message(const platform::PrefsHealth& health) {
 }
 
 void SaveNotice::check() {
-    const platform::PrefsHealth health = platform::Prefs::health();
+    platform::PrefsHealth health = platform::Prefs::health();
+    if (!health.setAside.empty() && setAsideFramesLeft_ > 0) --setAsideFramesLeft_;
+    if (setAsideFramesLeft_ == 0) health.setAside.clear();
     std::string text = message(health);
     if (text == shown_) return;
     if (text.empty()) platform::Log::info("存档恢复正常保存");
-    else platform::Log::error("存档提示：" + text + "（" + health.detail + "）");
+    else platform::Log::error("存档提示：" + text + (health.detail.empty() ? "" : "（" + health.detail + "）"));
     shown_ = std::move(text);
     if (txt) txt->text(shown_);
     container->setActive(!shown_.empty());

@@ -225,8 +225,9 @@ int readOnly(Store& s, const std::filesystem::path& file, bool& asItStands) {
     return rc;
 }
 
-// Moves a database that SQLite cannot read out of the way, with its journals.
-void setAside(const std::filesystem::path& file) {
+// Moves a database that SQLite cannot read out of the way, with its journals;
+// returns where the database went.
+std::string setAside(const std::filesystem::path& file) {
     const std::string stamp = ".broken-" + std::to_string(Clock::nowMs());
     std::error_code ec;
     for (const char* suffix : {"", "-wal", "-shm"}) {
@@ -234,6 +235,7 @@ void setAside(const std::filesystem::path& file) {
         if (std::filesystem::exists(from, ec)) std::filesystem::rename(from, file.string() + suffix + stamp, ec);
     }
     Log::error("存档数据库已损坏，已另存为 " + file.string() + stamp + "，将使用新的存档");
+    return file.string() + stamp;
 }
 
 // ---- the writer thread
@@ -383,11 +385,13 @@ Store& ready() {
     const auto file = s.dir / "prefs.sqlite";
     bool read = false;
     int rc = openDb(s, file, read);
+    std::string asidePath;
     if (rc == SQLITE_NOTADB || rc == SQLITE_CORRUPT) {
         closeDb(s);
-        setAside(file);
+        asidePath = setAside(file);
         rc = openDb(s, file, read);
     }
+    s.health.setAside = asidePath;
     if (rc == SQLITE_OK) {
         setHealth(s, true, PrefsTrouble::None, {});
         startWriter(s);

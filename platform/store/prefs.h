@@ -39,6 +39,9 @@ struct PrefsHealth {
     bool retrying = false;
     // The system's own words about the trouble, for the log.
     std::string detail;
+    // A database that could not be read at all was moved here, whole, and a new
+    // one begun (empty: none was).
+    std::string setAside;
     bool saving() const { return loaded && trouble == PrefsTrouble::None; }
 };
 

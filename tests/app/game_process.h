@@ -55,6 +55,7 @@ public:
     GameProcess& operator=(const GameProcess&) = delete;
 
     void signal(int sig) { if (pid_ > 0) ::kill(pid_, sig); }
+    pid_t pid() const { return pid_; }
     // The exit status, or -signal when a signal ended it.
     int wait() {
         if (waited_) return status_;

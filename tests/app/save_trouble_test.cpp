@@ -23,20 +23,7 @@ using store_faults::LockHolder;
 constexpr const char* kPlayersSave = R"({"times": 5, "items": {"积分": 50, "金币": 1234, "视频券": 0}})";
 
 // The save's text as it stands on disk, read by a connection of its own.
-std::string onDisk(const std::filesystem::path& dir) {
-    sqlite3* db = nullptr;
-    std::string text;
-    if (sqlite3_open_v2((dir / "prefs.sqlite").c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-        sqlite3_stmt* q = nullptr;
-        if (sqlite3_prepare_v2(db, "SELECT value FROM prefs WHERE key = ?1", -1, &q, nullptr) == SQLITE_OK) {
-            sqlite3_bind_text(q, 1, Const::storageKey().c_str(), -1, SQLITE_TRANSIENT);
-            if (sqlite3_step(q) == SQLITE_ROW) text = reinterpret_cast<const char*>(sqlite3_column_text(q, 0));
-        }
-        sqlite3_finalize(q);
-    }
-    sqlite3_close(db);
-    return text;
-}
+std::string onDisk(const std::filesystem::path& dir) { return store_faults::storedText(dir, Const::storageKey()); }
 int64_t coinsOnDisk(const std::filesystem::path& dir) {
     const auto j = nlohmann::json::parse(onDisk(dir), nullptr, false);
     return j.is_object() ? j["items"]["金币"].get<int64_t>() : -1;
@@ -93,6 +80,19 @@ TEST_F(SaveTroubleTest, ASaveLockedAgainstReadingIsSaidSoQuicklyAndNeverWrittenO
     stopGame();
     holder->release();
     EXPECT_EQ(coinsOnDisk(prefsDir), 1234) << "the player's save is as it was";
+}
+
+TEST_F(SaveTroubleTest, ADamagedSaveSetAsideForANewOneIsToldForAWhile) {
+    stopGame();
+    std::filesystem::create_directories(prefsDir);
+    std::ofstream(prefsDir / "prefs.sqlite", std::ios::binary) << std::string(8192, 'x');
+    startGame();
+    frames(2);
+    EXPECT_EQ(coins(), 88);
+    EXPECT_NE(notice().find("存档损坏读不出来，已原样另存一份"), std::string::npos)
+        << notice();
+    frames(SaveNotice::kSetAsideFrames);
+    EXPECT_EQ(notice(), "") << "the new save is being kept";
 }
 
 // The executable as the player runs it, on a save the player may not write.

@@ -77,6 +77,7 @@ TEST_F(Store, ABrokenDatabaseIsSetAsideAndTheGameGoesOn) {
     Prefs::setDirectory(dir);
     EXPECT_FALSE(Prefs::hasKey("k"));
     EXPECT_TRUE(Prefs::persistent());
+    EXPECT_EQ(std::filesystem::path(Prefs::health().setAside).parent_path(), dir);
     EXPECT_TRUE(log.contains("存档数据库已损坏"));
     Prefs::setString("k", "new");
     reopen();

@@ -50,6 +50,24 @@ private:
     bool ok_ = false;
 };
 
+// The text stored under `key` in the save folder `dir`, read by a connection of
+// its own (not the store's); empty when there is none or it cannot be read.
+inline std::string storedText(const std::filesystem::path& dir, const std::string& key) {
+    sqlite3* db = nullptr;
+    std::string text;
+    if (sqlite3_open_v2((dir / "prefs.sqlite").c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_busy_timeout(db, 1000);
+        sqlite3_stmt* q = nullptr;
+        if (sqlite3_prepare_v2(db, "SELECT value FROM prefs WHERE key = ?1", -1, &q, nullptr) == SQLITE_OK) {
+            sqlite3_bind_text(q, 1, key.c_str(), -1, SQLITE_TRANSIENT);
+            if (sqlite3_step(q) == SQLITE_ROW) text = reinterpret_cast<const char*>(sqlite3_column_text(q, 0));
+        }
+        sqlite3_finalize(q);
+    }
+    sqlite3_close(db);
+    return text;
+}
+
 // Runs `body` in a child process and returns its exit status (its gtest
 // failures print there and make it exit 1). `asOtherUser`: the child drops root
 // first, so that file modes bind it as they bind a player.
