@@ -118,24 +118,24 @@ bool exec(sqlite3* db, const char* sql, int* code = nullptr) {
     return rc == SQLITE_OK;
 }
 
-// What a failure means for the player, from the system's error number where
-// there is one, else from SQLite's code.
+// What a failure means for the player: from SQLite's code where it says, else
+// from the system's error number (an I/O error or a file that cannot be opened).
 PrefsTrouble troubleOf(int rc, int sysErrno) {
+    switch (rc & 0xff) {
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED: return PrefsTrouble::Locked;
+        case SQLITE_FULL: return PrefsTrouble::DiskFull;
+        case SQLITE_READONLY:
+        case SQLITE_PERM:
+        case SQLITE_AUTH: return PrefsTrouble::ReadOnly;
+        default: break;
+    }
     switch (sysErrno) {
         case ENOSPC:
         case EDQUOT: return PrefsTrouble::DiskFull;
         case EROFS:
         case EACCES:
         case EPERM: return PrefsTrouble::ReadOnly;
-        default: break;
-    }
-    switch (rc & 0xff) {
-        case SQLITE_FULL: return PrefsTrouble::DiskFull;
-        case SQLITE_BUSY:
-        case SQLITE_LOCKED: return PrefsTrouble::Locked;
-        case SQLITE_READONLY:
-        case SQLITE_PERM:
-        case SQLITE_AUTH: return PrefsTrouble::ReadOnly;
         default: return PrefsTrouble::Failed;
     }
 }
