@@ -44,9 +44,22 @@ void report(const std::string& row) {
     if (const char* file = std::getenv("SG_FAULT_REPORT"); file && *file) std::ofstream(file, std::ios::app) << row << "\n";
 }
 
+// This run's scratch space, gone when the run ends.
+fs::path scratchRoot() { return fs::temp_directory_path() / ("sg-faults-" + std::to_string(::getpid())); }
+struct ScratchCleanup : ::testing::Environment {
+    void TearDown() override {
+        std::error_code ec;
+        for (auto it = fs::recursive_directory_iterator(scratchRoot(), ec); !ec && it != fs::recursive_directory_iterator();
+             it.increment(ec))
+            fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ec);
+        fs::remove_all(scratchRoot(), ec);
+    }
+};
+[[maybe_unused]] const auto* const cleanup = ::testing::AddGlobalTestEnvironment(new ScratchCleanup);
+
 // A fresh folder of this run's scratch space.
 fs::path scratch(const std::string& name) {
-    const fs::path dir = fs::temp_directory_path() / ("sg-faults-" + std::to_string(::getpid())) / name;
+    const fs::path dir = scratchRoot() / name;
     std::error_code ec;
     fs::permissions(dir, fs::perms::all, ec);
     fs::remove_all(dir, ec);
