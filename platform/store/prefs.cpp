@@ -276,7 +276,8 @@ void writerLoop(Store& s) {
     for (;;) {
         s.wake.wait(lock, [&] { return s.stopping || !s.queue.empty(); });
         if (s.queue.empty()) return;  // stopping, nothing left
-        if (Clock_::now() < nextTry) {
+        // A quit does not wait for the next try: it makes one at once.
+        if (Clock_::now() < nextTry && !s.stopping) {
             s.wake.wait_until(lock, nextTry);
             continue;
         }
@@ -307,11 +308,11 @@ void writerLoop(Store& s) {
             nextTry = Clock_::now() + (s.health.trouble == PrefsTrouble::Locked ? Clock_::duration{} : kRetryDelay);
         }
         s.tried.notify_all();
-        if (rc != SQLITE_OK && s.stopping) {
-            // Only a lock is likely to pass within the moments a quit can wait.
-            if (s.health.trouble != PrefsTrouble::Locked || Clock_::now() >= s.giveUpAt) return;
-            nextTry = std::min(nextTry, Clock_::now() + std::chrono::milliseconds(100));
-        }
+        // Only a lock is likely to pass within the moments a quit can wait (each
+        // try waits for it inside SQLite).
+        if (rc != SQLITE_OK && s.stopping &&
+            (s.health.trouble != PrefsTrouble::Locked || Clock_::now() >= s.giveUpAt))
+            return;
     }
 }
 
