@@ -479,7 +479,7 @@ TEST(Faults, DamagedAssets) {
     };
     std::vector<Case> cases;
     for (const auto& f : files) cases.push_back({f, true}), cases.push_back({f, false});
-    std::atomic<int> ran{0}, refused{0}, crashed{0}, saveHarmed{0}, boardShrank{0};
+    std::atomic<int> ran{0}, stuck{0}, refused{0}, crashed{0}, saveHarmed{0}, boardShrank{0};
     std::mutex m;
     std::vector<std::string> lines;
     auto boardItems = [](const json& save) {
@@ -499,9 +499,11 @@ TEST(Faults, DamagedAssets) {
                             "--data-dir", dir.string()});
         const json after = json::parse(store_faults::storedText(dir, key()), nullptr, false);
         std::string outcome;
+        const bool played = r.stats.is_object() && r.stats["coinsFired"].get<int64_t>() > 0;
         if (r.crashed()) ++crashed, outcome = "crashed";
         else if (r.status != 0) ++refused, outcome = "refused to start";
-        else ++ran, outcome = "ran";
+        else if (played) ++ran, outcome = "ran";
+        else ++stuck, outcome = "exit 0 but the game was never reached (no coin fired)";
         if (r.status != 0 && store_faults::storedText(dir, key()) != base.text) ++saveHarmed, outcome += ", save changed";
         if (after.is_object() && boardItems(after) + 20 < boardItems(base.stored))
             ++boardShrank, outcome += ", board " + std::to_string(boardItems(base.stored)) + " -> " +
@@ -518,7 +520,8 @@ TEST(Faults, DamagedAssets) {
     std::sort(lines.begin(), lines.end());
     for (const auto& l : lines) std::printf("%s\n", l.c_str());
     report(row("damaged assets (" + std::to_string(cases.size()) + ")",
-               {{"ran", ran.load()},
+               {{"played", ran.load()},
+                {"exit 0 without reaching play", stuck.load()},
                 {"refused to start with a message", refused.load()},
                 {"crashed", crashed.load()},
                 {"save changed by a refused start", saveHarmed.load()},
