@@ -6,7 +6,15 @@
 #include <cstring>
 #include <unordered_map>
 
+// Built with AddressSanitizer (GCC says so by a macro, clang by a feature).
 #if defined(__SANITIZE_ADDRESS__)
+#define SG_LEAK_CHECKED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define SG_LEAK_CHECKED 1
+#endif
+#endif
+#if defined(SG_LEAK_CHECKED)
 #include <dlfcn.h>
 #include <link.h>
 #endif
@@ -20,7 +28,7 @@ namespace {
 // the driver's own leaks would then be reported from an unknown module, and no
 // suppression could name them. Sanitizer builds keep it loaded to the end.
 void keepGlDriverForLeakReports() {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(SG_LEAK_CHECKED)
     dl_iterate_phdr(
         [](dl_phdr_info* info, size_t, void*) {
             if (info->dlpi_name && std::strstr(info->dlpi_name, "_dri.so"))

@@ -9,10 +9,18 @@
 #include "platform/engine/virtual_display.h"
 #include "tests/app/long_run.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#define SG_LEAK_CHECKED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define SG_LEAK_CHECKED 1
+#endif
+#endif
+
 namespace {
 
 TEST(WindowedLeaks, AWindowedRunUnderTheSanitizersEndsWithoutALeakReport) {
-#if !defined(__SANITIZE_ADDRESS__)
+#if !defined(SG_LEAK_CHECKED)
     GTEST_SKIP() << "only the sanitizer build checks for leaks";
 #else
     platform::VirtualDisplay display;
