@@ -43,6 +43,11 @@ GameSession::~GameSession() {
 bool GameSession::start() {
     if (!findAssets()) return false;
     if (!options_.dataDir.empty()) platform::Prefs::setDirectory(options_.dataDir);
+    // Two copies of the game on one save would overwrite each other's progress.
+    if (std::string why; !platform::Prefs::claimDirectory(why)) {
+        error_ = why + "; close it first, or give this one another --data-dir";
+        return false;
+    }
     if (!options_.hostClassPath.empty() && !SdkVariant::startHost(options_.hostClassPath, error_)) {
         error_ = "--host-classpath: " + error_;
         return false;

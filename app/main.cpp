@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "app/const.h"
+#include "app/save_notice.h"
 #include "app/screen_classes.h"
 #include "board/d3.h"
 #include "board/game.h"
@@ -106,6 +107,11 @@ void Main::startUp() {
     Const::userStorage = userStorage_.get();
     userStorage_->init(Const::storageKey());
     userStorage_->update(kStartUpdate);
+    // Whether that save can be kept is the player's to know from the first frame.
+    if (NodePtr notice = container->find("saveNotice")) {
+        saveNotice_ = std::make_unique<SaveNotice>(notice);
+        saveNotice_->check();
+    }
     // 9. Templates, sounds, sprite groups and materials by name.
     if (loadResources) loadResources();
     else loadRegistries();
@@ -166,6 +172,7 @@ void Main::update() {
     Const::delays->step(kStep);
     Const::enterFrames->step();
     Const::tweens->step(kStep);
+    if (saveNotice_) saveNotice_->check();
     if (debugInfo) debugInfo->text(debugText());
 }
 

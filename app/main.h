@@ -18,6 +18,7 @@ class Pages;
 class Popups;
 class Moneys;
 class Toast;
+class SaveNotice;
 class Gongshis;
 class UserStorage;
 class Txt;
@@ -51,6 +52,10 @@ public:
     void start() override;
     void update() override;
 
+    // The line that tells the player their progress is not being saved (none
+    // when the scene has no "saveNotice").
+    SaveNotice* saveNotice() const { return saveNotice_.get(); }
+
     // Whether the start-up has run to its end.
     bool ready() const { return ready_; }
     // Why the start-up stopped (a scene node, a page, a table or a template the
@@ -80,6 +85,7 @@ private:
     std::unique_ptr<EnterFrames> enterFrames_;
     std::unique_ptr<Tweens> tweens_;
     std::unique_ptr<Toast> toast_;
+    std::unique_ptr<SaveNotice> saveNotice_;
     std::unique_ptr<Gongshis> gongshis_;
     std::unique_ptr<UserStorage> userStorage_;
     bool ready_ = false;

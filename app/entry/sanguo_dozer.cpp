@@ -6,6 +6,7 @@
 #include "app/command_line.h"
 #include "app/game_session.h"
 #include "app/run_stats.h"
+#include "platform/store/prefs.h"
 
 int main(int argc, char** argv) {
     RunStats::markStart();
@@ -37,6 +38,8 @@ int main(int argc, char** argv) {
             return CommandLine::kFatal;
         }
         session.finish();
+        // What is pending reaches the disk before the program ends.
+        platform::Prefs::close();
         int status = CommandLine::kOk;
         if (!options.engine.screenshot.empty() && !session.engine().screenshotWritten()) {
             std::fprintf(stderr, "sanguo-dozer: %s\n", session.engine().error().c_str());

@@ -96,6 +96,9 @@ void Audio::start(AudioOutput output) {
             State& s = state();
             s.openedDevice = openDevice(openerWarning);
             s.opened.store(s.openedDevice ? 1 : -1, std::memory_order_release);
+            // SDL keeps its error texts per thread; a thread it did not start
+            // has to let go of them itself.
+            SDL_TLSCleanup();
         });
     Frame::add(FramePhase::Late, kStep, nullStep);
 }

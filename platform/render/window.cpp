@@ -3,11 +3,44 @@
 #include <SDL.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <unordered_map>
 
 #include "platform/core/log.h"
+// Built with AddressSanitizer (GCC says so by a macro, clang by a feature).
+#if defined(__SANITIZE_ADDRESS__)
+#define SG_LEAK_CHECKED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define SG_LEAK_CHECKED 1
+#endif
+#endif
+#if defined(SG_LEAK_CHECKED)
+#include <dlfcn.h>
+#include <link.h>
+#endif
 
 namespace platform {
+
+namespace {
+
+// The GL driver (a Mesa "*_dri.so") is loaded by the GL library with the first
+// context and unloaded when the display closes, before the leak check at exit:
+// the driver's own leaks would then be reported from an unknown module, and no
+// suppression could name them. Sanitizer builds keep it loaded to the end.
+void keepGlDriverForLeakReports() {
+#if defined(SG_LEAK_CHECKED)
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void*) {
+            if (info->dlpi_name && std::strstr(info->dlpi_name, "_dri.so"))
+                dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+            return 0;
+        },
+        nullptr);
+#endif
+}
+
+}  // namespace
 
 struct Window::Impl {
     SDL_Window* window = nullptr;
@@ -17,9 +50,13 @@ struct Window::Impl {
     int windowedW = 0, windowedH = 0;  // the size before fullscreen
 
     ~Impl() {
-        if (context) SDL_GL_DeleteContext(context);
+        if (context) {
+            SDL_GL_MakeCurrent(window, nullptr);
+            SDL_GL_DeleteContext(context);
+        }
         if (window) SDL_DestroyWindow(window);
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
     }
 };
 
@@ -80,6 +117,7 @@ std::unique_ptr<Window> Window::open(const WindowOptions& o, std::string& error)
     }
     SDL_GL_MakeCurrent(impl->window, impl->context);
     SDL_SetWindowMinimumSize(impl->window, o.minWidth, o.minHeight);
+    keepGlDriverForLeakReports();
     std::unique_ptr<Window> w(new Window(std::move(impl)));
     w->vsync_ = o.vsync && SDL_GL_SetSwapInterval(1) == 0;
     if (!w->vsync_) SDL_GL_SetSwapInterval(0);

@@ -1,6 +1,7 @@
 #pragma once
 // The game's executable in a process of its own: started with arguments, its
 // standard output and error collected, stopped by a signal or awaited.
+#include <grp.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -12,7 +13,9 @@
 
 class GameProcess {
 public:
-    explicit GameProcess(std::vector<std::string> args) {
+    // `asOtherUser`: when the tests run as root, the game runs as "nobody", whom
+    // file modes bind as they bind a player.
+    explicit GameProcess(std::vector<std::string> args, bool asOtherUser = false) {
         int fds[2];
         if (::pipe(fds) != 0) return;
         pid_ = ::fork();
@@ -21,6 +24,9 @@ public:
             ::dup2(fds[1], 2);
             ::close(fds[0]);
             ::close(fds[1]);
+            if (asOtherUser && ::geteuid() == 0) {
+                if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(126);
+            }
             std::vector<char*> argv;
             static std::string exe = SG_GAME_EXE;
             argv.push_back(exe.data());
@@ -49,6 +55,7 @@ public:
     GameProcess& operator=(const GameProcess&) = delete;
 
     void signal(int sig) { if (pid_ > 0) ::kill(pid_, sig); }
+    pid_t pid() const { return pid_; }
     // The exit status, or -signal when a signal ended it.
     int wait() {
         if (waited_) return status_;

@@ -5,10 +5,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <fstream>
 #include <random>
 
 #include "tests/support/log_capture.h"
+#include "tests/support/store_faults.h"
 
 using platform::Prefs;
 
@@ -74,6 +77,7 @@ TEST_F(Store, ABrokenDatabaseIsSetAsideAndTheGameGoesOn) {
     Prefs::setDirectory(dir);
     EXPECT_FALSE(Prefs::hasKey("k"));
     EXPECT_TRUE(Prefs::persistent());
+    EXPECT_EQ(std::filesystem::path(Prefs::health().setAside).parent_path(), dir);
     EXPECT_TRUE(log.contains("存档数据库已损坏"));
     Prefs::setString("k", "new");
     reopen();
@@ -126,6 +130,7 @@ TEST_F(Store, KillingTheWriterMidWriteNeverLeavesAHalfWrittenText) {
             ::close(ready[0]);
             Prefs::setDirectory(dir);
             Prefs::setString("save", versionText(last + 1));
+            Prefs::waitWritten(std::chrono::seconds(10));
             (void)!::write(ready[1], "w", 1);  // the first new version is stored
             for (int64_t n = last + 2;; ++n) Prefs::setString("save", versionText(n));
         }
@@ -154,4 +159,165 @@ TEST_F(Store, KillingTheWriterMidWriteNeverLeavesAHalfWrittenText) {
         last = n;
     }
     EXPECT_EQ(changes, 40) << "every round stored at least one new version";
+}
+
+// ---- a save the game cannot write, or cannot read
+
+namespace {
+
+using platform::PrefsTrouble;
+using store_faults::LockHolder;
+
+// The longest one call of `body` took, in milliseconds.
+template <class F>
+double slowestOf(int times, F body) {
+    double slowest = 0;
+    for (int i = 0; i < times; ++i) {
+        const auto t0 = std::chrono::steady_clock::now();
+        body(i);
+        slowest = std::max(slowest, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+    }
+    return slowest;
+}
+
+}  // namespace
+
+// Another program holding the write lock (a backup, a database browser): the
+// game's writes do not wait for it; they land once it lets go.
+TEST_F(Store, AWriteLockHeldByAnotherProgramHoldsUpNoWriteAndTheTextsLandAfter) {
+    Prefs::setString("save", "0");
+    reopen();
+    ASSERT_EQ(Prefs::getString("save"), "0");
+    LockHolder other(dir / "prefs.sqlite", LockHolder::Kind::Writing);
+    ASSERT_TRUE(other.holding());
+    const double slowest = slowestOf(5, [](int i) { Prefs::setString("save", std::to_string(i + 1)); });
+    EXPECT_LT(slowest, 100) << "a write waited for the other program's lock";
+    EXPECT_FALSE(Prefs::waitWritten(std::chrono::seconds(5)));
+    EXPECT_EQ(Prefs::health().trouble, PrefsTrouble::Locked);
+    EXPECT_TRUE(Prefs::health().retrying);
+    EXPECT_EQ(Prefs::getString("save"), "5") << "the game reads its own texts meanwhile";
+    other.release();
+    EXPECT_TRUE(Prefs::waitWritten(std::chrono::seconds(5)));
+    EXPECT_TRUE(Prefs::health().saving());
+    reopen();
+    EXPECT_EQ(Prefs::getString("save"), "5");
+}
+
+// A lock that keeps even readers out: the store does not wait seconds for it,
+// says it could not read, and never writes over the stored save.
+TEST_F(Store, ADatabaseLockedAgainstReadingIsNeitherWaitedForNorWrittenOver) {
+    Prefs::setString("save", "the player's");
+    Prefs::close();
+    LockHolder other(dir / "prefs.sqlite", LockHolder::Kind::Everything);
+    ASSERT_TRUE(other.holding());
+    Prefs::setDirectory(dir);
+    LogCapture log;
+    const double opening = slowestOf(1, [](int) { EXPECT_FALSE(Prefs::hasKey("save")); });
+    EXPECT_LT(opening, 1000);
+    const platform::PrefsHealth h = Prefs::health();
+    EXPECT_FALSE(h.loaded);
+    EXPECT_EQ(h.trouble, PrefsTrouble::Locked);
+    EXPECT_TRUE(log.contains("无法读取存档数据库"));
+    Prefs::setString("save", "a fresh game's");
+    EXPECT_EQ(Prefs::getString("save"), "a fresh game's");
+    other.release();
+    reopen();
+    EXPECT_EQ(Prefs::getString("save"), "the player's");
+}
+
+// Files the player may not write: the save is read, writes are refused, and
+// the stored save stays as it was. Each case runs in a child as another user
+// when the tests run as root.
+TEST_F(Store, ASaveThatCannotBeWrittenIsReadAndLeftAsItWas) {
+    struct Case {
+        const char* what;
+        std::filesystem::perms folder, file;
+    };
+    using P = std::filesystem::perms;
+    const P rx = P::owner_read | P::owner_exec | P::group_read | P::group_exec | P::others_read | P::others_exec;
+    const P r = P::owner_read | P::group_read | P::others_read;
+    const Case cases[] = {
+        {"a read-only file in a folder the player may write", P::all, r},
+        {"a writable file in a read-only folder", rx, P::all},
+        {"a read-only file in a read-only folder", rx, r},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Prefs::close();
+        std::filesystem::remove_all(dir);
+        Prefs::setDirectory(dir);
+        Prefs::setString("save", "the player's");
+        Prefs::close();
+        std::filesystem::permissions(dir / "prefs.sqlite", c.file);
+        std::filesystem::permissions(dir, c.folder);
+        const int status = store_faults::inChild(
+            [&] {
+                Prefs::setDirectory(dir);
+                EXPECT_EQ(Prefs::getString("save"), "the player's");
+                const platform::PrefsHealth h = Prefs::health();
+                EXPECT_TRUE(h.loaded);
+                EXPECT_EQ(h.trouble, PrefsTrouble::ReadOnly) << h.detail;
+                Prefs::setString("save", "not kept");
+                EXPECT_FALSE(Prefs::waitWritten(std::chrono::seconds(5)));
+                EXPECT_EQ(Prefs::getString("save"), "not kept");
+                Prefs::close();
+            },
+            true);
+        EXPECT_EQ(status, 0);
+        std::filesystem::permissions(dir, P::all);
+        std::filesystem::permissions(dir / "prefs.sqlite", P::owner_read | P::owner_write);
+        Prefs::setDirectory(dir);
+        EXPECT_EQ(Prefs::getString("save"), "the player's");
+    }
+}
+
+// A full disk: the save is read, writes are kept and land once there is room.
+TEST_F(Store, OnAFullDiskTheSaveIsReadAndWritesLandOnceThereIsRoom) {
+    if (!store_faults::smallDisksPossible()) GTEST_SKIP() << "no mount namespaces here";
+    const int status = store_faults::inChild([&] {
+        ASSERT_TRUE(store_faults::mountSmallDisk(dir, 1024));
+        Prefs::setDirectory(dir);
+        Prefs::setString("save", "the player's");
+        Prefs::close();
+        const auto filler = store_faults::fillDisk(dir);
+        Prefs::setDirectory(dir);
+        EXPECT_EQ(Prefs::getString("save"), "the player's");
+        Prefs::setString("save", versionText(2));
+        EXPECT_FALSE(Prefs::waitWritten(std::chrono::seconds(5)));
+        platform::PrefsHealth h = Prefs::health();
+        EXPECT_TRUE(h.loaded);
+        EXPECT_EQ(h.trouble, PrefsTrouble::DiskFull) << h.detail;
+        EXPECT_TRUE(h.retrying);
+        std::filesystem::remove(filler);
+        EXPECT_TRUE(Prefs::waitWritten(std::chrono::seconds(10)));
+        EXPECT_TRUE(Prefs::health().saving());
+        Prefs::close();
+        Prefs::setDirectory(dir);
+        EXPECT_EQ(Prefs::getString("save"), versionText(2));
+        Prefs::close();
+    });
+    EXPECT_EQ(status, 0);
+}
+
+// One copy of the game per save folder: a second claim is refused, naming the
+// holder, until the first lets go.
+TEST_F(Store, ASecondClaimOnTheFolderIsRefusedUntilTheFirstEnds) {
+    std::string why;
+    ASSERT_TRUE(Prefs::claimDirectory(why)) << why;
+    const int status = store_faults::inChild([&] {
+        std::string childWhy;
+        Prefs::setDirectory(dir);
+        EXPECT_FALSE(Prefs::claimDirectory(childWhy));
+        EXPECT_NE(childWhy.find("another running copy of the game (process " + std::to_string(::getppid()) + ")"),
+                  std::string::npos)
+            << childWhy;
+    });
+    EXPECT_EQ(status, 0);
+    Prefs::close();
+    const int after = store_faults::inChild([&] {
+        std::string childWhy;
+        Prefs::setDirectory(dir);
+        EXPECT_TRUE(Prefs::claimDirectory(childWhy)) << childWhy;
+    });
+    EXPECT_EQ(after, 0);
 }
