@@ -126,7 +126,10 @@ std::string taken(char* text) {
 struct Store {
     std::filesystem::path dir;
     bool opened = false;
+    bool loaded = false;  // the stored texts were read at open
     bool persistent = false;
+    std::string error;    // why the database could not be opened
+    std::string setAside; // where a damaged store was moved
     int failuresSeen = 0;
     std::unordered_map<std::string, std::string> values;
 };
@@ -141,7 +144,8 @@ Store& ready() {
     if (s.opened) return s;
     s.opened = true;
     if (!sg_prefs_ready()) {
-        Log::error("无法打开存档数据库 IndexedDB：" + taken(sg_prefs_error()) + "；本次游戏不会保存");
+        s.error = taken(sg_prefs_error());
+        Log::error("无法打开存档数据库 IndexedDB：" + s.error + "；本次游戏不会保存");
         return s;
     }
     const int n = sg_prefs_count();
@@ -149,6 +153,8 @@ Store& ready() {
     sg_prefs_loaded();
     const std::string aside = taken(sg_prefs_set_aside(static_cast<double>(Clock::nowMs())));
     if (!aside.empty()) Log::error("存档数据库已损坏，已另存为 " + aside + "，将使用新的存档");
+    s.setAside = aside;
+    s.loaded = true;
     s.persistent = true;
     return s;
 }
@@ -201,6 +207,23 @@ void Prefs::deleteAll() {
 }
 
 bool Prefs::persistent() { return ready().persistent; }
+
+// A page has the browser's one store of its origin; a second tab of the game
+// shares it as the browser's tabs share any site's storage.
+bool Prefs::claimDirectory(std::string&) { return true; }
+
+PrefsHealth Prefs::health() {
+    Store& s = ready();
+    PrefsHealth h;
+    h.loaded = s.loaded;
+    h.trouble = s.persistent ? PrefsTrouble::None : PrefsTrouble::Failed;
+    h.detail = s.error;
+    h.setAside = s.setAside;
+    return h;
+}
+
+// Each write is committed as it is made; the browser reports its end later.
+bool Prefs::waitWritten(std::chrono::milliseconds) { return ready().persistent; }
 
 // The page's store is read once and stays open while the page lives.
 void Prefs::close() {}
