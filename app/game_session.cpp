@@ -5,9 +5,9 @@
 #include <system_error>
 
 #include "app/autoplay.h"
-#include "app/const.h"
-#include "app/main.h"
-#include "app/run_stats.h"
+#include "framework/const.h"
+#include "framework/main.h"
+#include "framework/run_stats.h"
 #include "platform/core/frame.h"
 #include "platform/input/event_system.h"
 #include "platform/input/scripted_input.h"

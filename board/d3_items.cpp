@@ -4,12 +4,12 @@
 #include <limits>
 #include <stdexcept>
 
-#include "app/const.h"
 #include "board/d3.h"
 #include "board/game.h"
 #include "data/datas_manager.h"
 #include "data/json.h"
 #include "data/user_storage.h"
+#include "framework/const.h"
 #include "platform/core/log.h"
 #include "platform/core/random.h"
 #include "platform/physics/rigidbody.h"

@@ -5,14 +5,14 @@
 #include <charconv>
 #include <string_view>
 
-#include "app/const.h"
-#include "app/main.h"
 #include "board/d3.h"
 #include "board/game.h"
 #include "board/gem_bar.h"
 #include "board/moneys.h"
 #include "board/role.h"
 #include "data/user_storage.h"
+#include "framework/const.h"
+#include "framework/main.h"
 #include "platform/core/log.h"
 #include "platform/core/random.h"
 #include "runtime/atlas.h"

@@ -2,11 +2,11 @@
 
 #include <cmath>
 
-#include "app/const.h"
-#include "app/main.h"
 #include "board/game.h"
 #include "data/user_storage.h"
 #include "data/utils.h"
+#include "framework/const.h"
+#include "framework/main.h"
 #include "platform/core/action.h"
 #include "runtime/delays.h"
 #include "runtime/screen_size.h"

@@ -1,8 +1,8 @@
 #include "data/storage.h"
 
-#include "app/const.h"
 #include "data/json.h"
 #include "data/refl.h"
+#include "framework/const.h"
 #include "platform/core/log.h"
 #include "platform/store/prefs.h"
 #include "runtime/delays.h"

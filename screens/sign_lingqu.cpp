@@ -4,10 +4,10 @@
 #include <limits>
 #include <string>
 
-#include "app/const.h"
-#include "app/main.h"
 #include "board/moneys.h"
 #include "data/user_storage.h"
+#include "framework/const.h"
+#include "framework/main.h"
 #include "platform/core/log.h"
 #include "runtime/atlas.h"
 #include "runtime/tweens.h"

@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "app/const.h"
 #include "board/cost.h"
 #include "data/user_storage.h"
+#include "framework/const.h"
 #include "runtime/atlas.h"
 #include "screens/collect.h"
 #include "screens/wujiang_owned.h"

@@ -1,6 +1,6 @@
 #include "ui/page.h"
 
-#include "app/const.h"
+#include "framework/const.h"
 #include "platform/core/action.h"
 #include "runtime/screen_size.h"
 

@@ -2,8 +2,8 @@
 
 #include <stdexcept>
 
-#include "app/const.h"
 #include "data/refl.h"
+#include "framework/const.h"
 #include "platform/core/log.h"
 #include "runtime/eases.h"
 #include "runtime/tweens.h"

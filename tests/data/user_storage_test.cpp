@@ -10,8 +10,8 @@
 #include <ctime>
 #include <filesystem>
 
-#include "app/const.h"
 #include "data/json.h"
+#include "framework/const.h"
 #include "platform/core/clock.h"
 #include "platform/store/prefs.h"
 #include "runtime/delays.h"

@@ -1,16 +1,16 @@
-#include "app/main.h"
+#include "framework/main.h"
 
 #include <cmath>
 #include <stdexcept>
 
-#include "app/const.h"
-#include "app/screen_classes.h"
 #include "board/d3.h"
 #include "board/game.h"
 #include "board/moneys.h"
 #include "data/datas_manager.h"
 #include "data/user_storage.h"
 #include "formula/gongshis.h"
+#include "framework/const.h"
+#include "framework/screen_classes.h"
 #include "platform/core/action.h"
 #include "platform/core/application.h"
 #include "platform/scene/scene.h"

@@ -1,8 +1,8 @@
-#include "app/const.h"
+#include "framework/const.h"
 
-#include "app/main.h"
 #include "board/moneys.h"
 #include "data/user_storage.h"
+#include "framework/main.h"
 #include "ui/toast.h"
 
 void Const::reset() {
