@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "app/autoplay.h"
+#include "app/game_shell.h"
 #include "framework/const.h"
 #include "framework/main.h"
 #include "framework/run_stats.h"
@@ -74,6 +75,7 @@ bool GameSession::start() {
         error_ = "the scene has no root node \"Canvas\"";
         return false;
     }
+    setGameShell();
     main_ = canvas->addComponent<Main>();
     if (options_.autoplay) autoplay_ = canvas->addComponent<Autoplay>(options_.engine.seed.value_or(0));
     if (!options_.script.lines().empty()) {

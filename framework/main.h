@@ -36,6 +36,24 @@ public:
     // may hand it resources read once.
     static inline std::function<void()> loadResources;
 
+    // The steps that build or reach the game above the shared context (the
+    // toast, the SDK bridge, the pages, the popups, the currency bar, the
+    // board). The shell sets them before the game starts.
+    struct Shell {
+        // Start-up step 5: the toast on the node "toast".
+        std::function<std::shared_ptr<Toast>(const platform::NodePtr& node)> makeToast;
+        // Step 11: the host SDK bridge.
+        std::function<void(Main&)> startSdk;
+        // Steps 14 to 18: the pages, the popups, the currency bar, the board and
+        // the loading page.
+        std::function<void(Main&)> buildScreens;
+        // The launch handler (afterLoading).
+        std::function<void(Main&)> afterLoading;
+        // The exit, before the save record is written (prepareExit).
+        std::function<void(Main&)> prepareExit;
+    };
+    static inline Shell shell;
+
     Main();
     ~Main() override;
 
@@ -43,10 +61,12 @@ public:
     Txt* debugInfo = nullptr;
     std::string debugMsg;
     platform::Camera* mainCamera = nullptr;
-    std::unique_ptr<Pages> pages;
-    std::unique_ptr<Popups> popups;
-    std::unique_ptr<Moneys> moneys;
-    std::unique_ptr<D3> d3;
+    // Built by the shell, owned here (shared pointers, so that their types may
+    // stay incomplete in this folder).
+    std::shared_ptr<Pages> pages;
+    std::shared_ptr<Popups> popups;
+    std::shared_ptr<Moneys> moneys;
+    std::shared_ptr<D3> d3;
 
     void start() override;
     void update() override;
@@ -68,12 +88,16 @@ public:
     static float fieldOfView(int wid, int hei);
     // The debug overlay text as of now.
     std::string debugText() const;
+    // A node the scene must have, under `parent` or at its root: start-up has
+    // no way on without it.
+    static platform::NodePtr required(const platform::NodePtr& parent, const char* name);
+    static platform::NodePtr requiredRoot(const char* name);
 
 private:
     std::unique_ptr<Delays> delays_;
     std::unique_ptr<EnterFrames> enterFrames_;
     std::unique_ptr<Tweens> tweens_;
-    std::unique_ptr<Toast> toast_;
+    std::shared_ptr<Toast> toast_;
     std::unique_ptr<Gongshis> gongshis_;
     std::unique_ptr<UserStorage> userStorage_;
     bool ready_ = false;

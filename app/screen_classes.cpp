@@ -1,4 +1,4 @@
-#include "framework/screen_classes.h"
+#include "app/screen_classes.h"
 
 #include "board/game.h"
 #include "data/refl.h"
