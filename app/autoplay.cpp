@@ -1,8 +1,8 @@
 #include "app/autoplay.h"
 
-#include "app/const.h"
-#include "app/main.h"
 #include "data/user_storage.h"
+#include "framework/const.h"
+#include "framework/main.h"
 #include "platform/core/frame.h"
 #include "ui/pages.h"
 #include "ui/popups.h"

@@ -1,8 +1,8 @@
 #include "app/back_key.h"
 
-#include "app/const.h"
-#include "app/main.h"
 #include "board/game.h"
+#include "framework/const.h"
+#include "framework/main.h"
 #include "platform/input/keys.h"
 #include "sdk/nubo_mirra_sdk_behavior.h"
 #include "sdk/sdk_variant.h"

@@ -7,10 +7,11 @@
 #include "app/autoplay.h"
 #include "app/build_info.h"
 #include "app/back_key.h"
-#include "app/const.h"
-#include "app/main.h"
-#include "app/run_stats.h"
 #include "board/game.h"
+#include "app/game_shell.h"
+#include "framework/const.h"
+#include "framework/main.h"
+#include "framework/run_stats.h"
 #include "platform/core/frame.h"
 #include "platform/core/screen.h"
 #include "platform/input/event_system.h"
@@ -77,6 +78,7 @@ bool GameSession::start() {
         error_ = "the scene has no root node \"Canvas\"";
         return false;
     }
+    setGameShell();
     main_ = canvas->addComponent<Main>();
     canvas->addComponent<BackKey>();
     if (options_.autoplay) autoplay_ = canvas->addComponent<Autoplay>(options_.engine.seed.value_or(0));

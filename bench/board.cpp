@@ -28,13 +28,13 @@
 #include <vector>
 
 #include "app/command_line.h"
-#include "app/const.h"
 #include "app/game_session.h"
-#include "app/main.h"
 #include "board/d3.h"
 #include "board/game.h"
 #include "data/datas_manager.h"
 #include "data/user_storage.h"
+#include "framework/const.h"
+#include "framework/main.h"
 #include "platform/core/random.h"
 #include "platform/physics/physics.h"
 #include "ui/pages.h"

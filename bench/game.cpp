@@ -18,7 +18,7 @@
 
 #include "app/command_line.h"
 #include "app/game_session.h"
-#include "app/run_stats.h"
+#include "framework/run_stats.h"
 #include "platform/engine/virtual_display.h"
 #include "platform/res/assets_dir.h"
 #include "platform/scene/scene.h"

@@ -1,7 +1,7 @@
 #include "board/cost.h"
 
-#include "app/updater.h"
 #include "data/utils.h"
+#include "framework/updater.h"
 #include "runtime/atlas.h"
 #include "text/txt.h"
 #include "ui/ui_nodes.h"

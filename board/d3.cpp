@@ -3,9 +3,6 @@
 #include <cmath>
 #include <stdexcept>
 
-#include "app/const.h"
-#include "app/run_stats.h"
-#include "app/main.h"
 #include "board/collision_handler.h"
 #include "board/drum_bar.h"
 #include "board/game.h"
@@ -13,6 +10,9 @@
 #include "board/role.h"
 #include "data/datas_manager.h"
 #include "data/user_storage.h"
+#include "framework/const.h"
+#include "framework/main.h"
+#include "framework/run_stats.h"
 #include "platform/core/log.h"
 #include "platform/core/random.h"
 #include "platform/physics/collider.h"

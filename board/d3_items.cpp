@@ -4,8 +4,6 @@
 #include <limits>
 #include <stdexcept>
 
-#include "app/const.h"
-#include "app/main.h"
 #include "board/d3.h"
 #include "board/game.h"
 #include "board/moneys.h"
@@ -13,6 +11,8 @@
 #include "data/datas_manager.h"
 #include "data/json.h"
 #include "data/user_storage.h"
+#include "framework/const.h"
+#include "framework/main.h"
 #include "platform/core/log.h"
 #include "platform/core/random.h"
 #include "platform/physics/rigidbody.h"

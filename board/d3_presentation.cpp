@@ -5,8 +5,6 @@
 #include <charconv>
 #include <string_view>
 
-#include "app/const.h"
-#include "app/main.h"
 #include "board/d3.h"
 #include "board/game.h"
 #include "board/gem_bar.h"
@@ -14,6 +12,8 @@
 #include "board/role.h"
 #include "data/saturating.h"
 #include "data/user_storage.h"
+#include "framework/const.h"
+#include "framework/main.h"
 #include "platform/core/log.h"
 #include "platform/core/random.h"
 #include "runtime/atlas.h"

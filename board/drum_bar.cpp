@@ -1,9 +1,9 @@
 #include "board/drum_bar.h"
 
-#include "app/const.h"
 #include "board/d3.h"
 #include "board/game.h"
 #include "data/user_storage.h"
+#include "framework/const.h"
 #include "runtime/eases.h"
 #include "runtime/tweens.h"
 #include "ui/btn.h"

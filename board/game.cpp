@@ -4,14 +4,14 @@
 #include <cmath>
 #include <string>
 
-#include "app/const.h"
-#include "app/main.h"
 #include "board/d3.h"
 #include "board/drum_bar.h"
 #include "board/fire_hint.h"
 #include "board/gem_bar.h"
 #include "data/user_storage.h"
 #include "formula/gongshis.h"
+#include "framework/const.h"
+#include "framework/main.h"
 #include "platform/core/frame.h"
 #include "platform/core/log.h"
 #include "runtime/delays.h"

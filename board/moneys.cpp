@@ -2,17 +2,18 @@
 
 #include <cmath>
 
-#include "app/const.h"
-#include "app/main.h"
 #include "board/game.h"
 #include "data/user_storage.h"
 #include "data/saturating.h"
 #include "data/utils.h"
+#include "framework/const.h"
+#include "framework/main.h"
 #include "platform/core/action.h"
 #include "runtime/delays.h"
 #include "runtime/screen_size.h"
 #include "ui/btn.h"
 #include "ui/popups.h"
+#include "ui/toast.h"
 #include "ui/ui_nodes.h"
 
 using platform::NodePtr;
@@ -85,6 +86,17 @@ void Moneys::costMoney(const std::string& name, int32_t value) {
     Const::userStorage->addItem(name, -static_cast<int64_t>(value));
     m.value = subtractSaturated<int64_t>(m.value, value);
     m.refresh();
+}
+
+void Moneys::confirmCost(const std::string& itemName, int32_t itemNum, const std::function<void(bool)>& callback) {
+    bool spent = false;
+    if (!Const::userStorage || Const::userStorage->getItem(itemName) < itemNum) {
+        if (Const::toast) Const::toast->show(itemName + "不足！");
+    } else {
+        Const::main->moneys->costMoney(itemName, itemNum);
+        spent = true;
+    }
+    if (callback) callback(spent);
 }
 
 void Moneys::playEffects(const std::string& name, int32_t d, float fromX, float fromY, float toX, float toY,

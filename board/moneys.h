@@ -42,6 +42,11 @@ public:
                   std::function<void()> onComplete = {});
     // Spends `value` of `name` at once (nothing for 0 or less).
     void costMoney(const std::string& name, int32_t value);
+    // Spends `itemNum` of the currency `itemName` when the save record holds
+    // that much; otherwise shows the toast itemName + "不足！" and spends
+    // nothing. `callback` gets whether it was spent.
+    static void confirmCost(const std::string& itemName, int32_t itemNum,
+                            const std::function<void(bool)>& callback = {});
     // Up to three icons carrying `d` in near-equal shares, started 0.1 s apart.
     void playEffects(const std::string& name, int32_t d, float fromX, float fromY, float toX, float toY,
                      ShareCallback onEffectStart, ShareCallback onEffectEnd, std::function<void()> onComplete);

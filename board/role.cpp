@@ -4,14 +4,14 @@
 #include <limits>
 #include <stdexcept>
 
-#include "app/const.h"
-#include "app/run_stats.h"
 #include "board/collision_handler.h"
 #include "board/d3.h"
 #include "board/face_camera.h"
 #include "board/game.h"
 #include "data/datas_manager.h"
 #include "data/user_storage.h"
+#include "framework/const.h"
+#include "framework/run_stats.h"
 #include "platform/anim/animator.h"
 #include "platform/core/random.h"
 #include "platform/physics/collider.h"

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <string>
 
-#include "app/const.h"
-#include "app/main.h"
+#include "framework/const.h"
+#include "framework/main.h"
 #include "platform/core/screen.h"
 #include "runtime/enter_frames.h"
 

@@ -3,13 +3,13 @@
 #include <stdexcept>
 #include <string>
 
-#include "app/const.h"
-#include "app/main.h"
-#include "app/run_stats.h"
 #include "board/moneys.h"
 #include "board/game.h"
 #include "board/gem_bar.h"
 #include "data/datas_manager.h"
+#include "framework/const.h"
+#include "framework/main.h"
+#include "framework/run_stats.h"
 #include "platform/core/log.h"
 #include "runtime/eases.h"
 #include "runtime/sounds.h"

@@ -1,9 +1,9 @@
 #include "screens/choujiang_lingqu.h"
 
-#include "app/const.h"
-#include "app/main.h"
-#include "app/run_stats.h"
 #include "board/moneys.h"
+#include "framework/const.h"
+#include "framework/main.h"
+#include "framework/run_stats.h"
 #include "runtime/eases.h"
 #include "runtime/sounds.h"
 #include "runtime/tweens.h"

@@ -3,8 +3,8 @@
 #include <array>
 #include <string>
 
-#include "app/const.h"
 #include "data/datas_manager.h"
+#include "framework/const.h"
 #include "platform/core/log.h"
 #include "runtime/prefabs.h"
 #include "runtime/screen_size.h"

@@ -1,8 +1,8 @@
 #include "screens/gift.h"
 
-#include "app/const.h"
-#include "app/main.h"
 #include "board/moneys.h"
+#include "framework/const.h"
+#include "framework/main.h"
 #include "platform/core/log.h"
 #include "runtime/tweens.h"
 #include "sdk/nubo_mirra_sdk_behavior.h"

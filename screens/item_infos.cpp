@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "app/const.h"
 #include "board/game.h"
 #include "data/datas_manager.h"
+#include "framework/const.h"
 #include "platform/core/log.h"
 #include "screens/item_info_item.h"
 #include "ui/btn.h"

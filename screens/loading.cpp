@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "app/const.h"
-#include "app/main.h"
 #include "data/datas_manager.h"
 #include "data/user_storage.h"
+#include "framework/const.h"
+#include "framework/main.h"
 #include "runtime/eases.h"
 #include "runtime/tweens.h"
 #include "sdk/mirra_sdk.h"

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "app/const.h"
-#include "app/main.h"
+#include "framework/const.h"
+#include "framework/main.h"
 #include "runtime/eases.h"
 #include "runtime/sounds.h"
 #include "runtime/tweens.h"

@@ -1,9 +1,9 @@
 #include "screens/pause.h"
 
-#include "app/const.h"
-#include "app/main.h"
 #include "board/game.h"
 #include "data/user_storage.h"
+#include "framework/const.h"
+#include "framework/main.h"
 #include "screens/menu.h"
 #include "screens/sound_switches.h"
 #include "ui/btn.h"

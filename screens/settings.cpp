@@ -1,10 +1,10 @@
 #include "screens/settings.h"
 
-#include "app/const.h"
-#include "app/main.h"
 #include "board/d3.h"
 #include "board/moneys.h"
 #include "data/user_storage.h"
+#include "framework/const.h"
+#include "framework/main.h"
 #include "runtime/sounds.h"
 #include "screens/sound_switches.h"
 #include "screens/start_.h"

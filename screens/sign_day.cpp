@@ -2,10 +2,10 @@
 
 #include <memory>
 
-#include "app/const.h"
-#include "app/main.h"
-#include "app/updater.h"
 #include "data/user_storage.h"
+#include "framework/const.h"
+#include "framework/main.h"
+#include "framework/updater.h"
 #include "screens/sign_badge.h"
 #include "screens/sign.h"
 #include "ui/popups.h"

@@ -4,11 +4,11 @@
 #include <limits>
 #include <string>
 
-#include "app/const.h"
-#include "app/main.h"
 #include "board/moneys.h"
 #include "data/saturating.h"
 #include "data/user_storage.h"
+#include "framework/const.h"
+#include "framework/main.h"
 #include "platform/core/log.h"
 #include "runtime/atlas.h"
 #include "runtime/tweens.h"

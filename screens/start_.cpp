@@ -1,7 +1,7 @@
 #include "screens/start_.h"
 
-#include "app/const.h"
-#include "app/main.h"
+#include "framework/const.h"
+#include "framework/main.h"
 #include "ui/btn.h"
 #include "ui/ui_nodes.h"
 

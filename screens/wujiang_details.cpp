@@ -2,9 +2,10 @@
 
 #include <string>
 
-#include "app/const.h"
 #include "board/cost.h"
+#include "board/moneys.h"
 #include "data/user_storage.h"
+#include "framework/const.h"
 #include "runtime/atlas.h"
 #include "screens/collect.h"
 #include "screens/wujiang_owned.h"
@@ -71,7 +72,7 @@ void WujiangDetails::set(std::shared_ptr<WujiangData> wujiangData) {
 void WujiangDetails::recruit() {
     if (!data || wujiangOwned(data->ID)) return;
     const std::shared_ptr<WujiangData> general = data;
-    Const::confirmCost("积分", general->costScore, [this, general](bool paid) {
+    Moneys::confirmCost("积分", general->costScore, [this, general](bool paid) {
         if (!paid) return;
         Const::userStorage->wujiangs.push_back(general->ID);
         // Spending marks the record for writing, but a free general spends nothing.

@@ -1,6 +1,6 @@
 #include "ui/btn.h"
 
-#include "app/const.h"
+#include "framework/const.h"
 #include "runtime/sounds.h"
 #include "ui/pointer_handler.h"
 

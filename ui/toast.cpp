@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/const.h"
+#include "framework/const.h"
 #include "platform/core/log.h"
 #include "runtime/tweens.h"
 #include "text/txt.h"

@@ -5,7 +5,7 @@
 
 #include "app/command_line.h"
 #include "app/game_session.h"
-#include "app/run_stats.h"
+#include "framework/run_stats.h"
 #include "platform/store/prefs.h"
 
 int main(int argc, char** argv) {

@@ -1,9 +1,12 @@
 #pragma once
 // Internal to platform/physics: the Bullet world behind Physics, Rigidbody and the
-// colliders. Only this folder's .cpp files include it.
+// colliders. Only this folder's .cpp files include it; World's members are
+// defined across world.cpp and the world_*.cpp files, one concept a file (see
+// world.cpp).
 #include <btBulletDynamicsCommon.h>
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -228,5 +231,26 @@ private:
     };
     std::vector<Event> events_;
 };
+
+// Shared by the world's files.
+inline btVector3 bt(Vec3 v) { return {v.x, v.y, v.z}; }
+inline btQuaternion bt(const Quat& q) { return {q.x, q.y, q.z, q.w}; }
+inline Vec3 vec(const btVector3& v) { return {float(v.x()), float(v.y()), float(v.z())}; }
+inline Quat quat(const btQuaternion& q) {
+    return Quat{float(q.x()), float(q.y()), float(q.z()), float(q.w())}.normalized();
+}
+
+inline Record* recordOfObject(const btCollisionObject* o) { return static_cast<Record*>(o->getUserPointer()); }
+
+// Bullet keeps contact points a little apart; within 2 mm counts as touching.
+inline bool touching(const btPersistentManifold& m, float within = 0.002f) {
+    for (int j = 0; j < m.getNumContacts(); ++j)
+        if (m.getContactPoint(j).getDistance() <= within) return true;
+    return false;
+}
+
+inline double msSince(std::chrono::steady_clock::time_point t0) {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+}
 
 }  // namespace platform::physics_detail

@@ -15,7 +15,7 @@
 
 #include <unistd.h>
 
-#include "app/const.h"
+#include "framework/const.h"
 #include "platform/store/prefs.h"
 #include "tests/app/game_process.h"
 

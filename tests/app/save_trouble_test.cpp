@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <thread>
 
-#include "app/save_notice.h"
+#include "framework/save_notice.h"
 #include "tests/app/long_run.h"
 #include "tests/game/game_fixture.h"
 #include "tests/support/store_faults.h"

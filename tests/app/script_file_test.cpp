@@ -13,7 +13,7 @@
 
 #include "app/command_line.h"
 #include "app/game_session.h"
-#include "app/main.h"
+#include "framework/main.h"
 #include "platform/store/prefs.h"
 #include "ui/pages.h"
 #include "ui/popup.h"

@@ -31,9 +31,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/run_stats.h"
 #include "board/drum_bar.h"
 #include "board/moneys.h"
+#include "framework/run_stats.h"
 #include "platform/store/prefs.h"
 #include "tests/board/board_fixture.h"
 #include "ui/btn.h"

@@ -2,8 +2,8 @@
 // from the item table) takes nothing from the player: the saved items of that
 // kind stay in the save until an install that can make them again restores
 // them, and a coin that cannot be made is not paid for.
-#include "app/run_stats.h"
 #include "board/moneys.h"
+#include "framework/run_stats.h"
 #include "runtime/prefabs.h"
 #include "tests/board/board_fixture.h"
 

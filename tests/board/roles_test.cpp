@@ -1,6 +1,6 @@
 // The roles on the turntable: hurt by every touch, dead when the blood runs out
 // with a column of coins, replaced on the far side by a role not on the board.
-#include "app/run_stats.h"
+#include "framework/run_stats.h"
 #include "platform/anim/animator.h"
 #include "tests/board/board_fixture.h"
 #include "tests/support/log_capture.h"

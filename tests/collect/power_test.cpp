@@ -5,9 +5,9 @@
 #include <memory>
 #include <vector>
 
-#include "app/const.h"
 #include "data/datas_manager.h"
 #include "data/user_storage.h"
+#include "framework/const.h"
 
 namespace {
 

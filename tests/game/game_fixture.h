@@ -14,10 +14,10 @@
 
 #include <unistd.h>
 
-#include "app/const.h"
 #include "app/game_session.h"
-#include "app/main.h"
 #include "data/user_storage.h"
+#include "framework/const.h"
+#include "framework/main.h"
 #include "platform/audio/audio.h"
 #include "platform/audio/audio_clip.h"
 #include "platform/core/frame.h"

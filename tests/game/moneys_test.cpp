@@ -248,7 +248,7 @@ TEST_F(MoneysTest, SpendingAndTheCheckedSpend) {
         moneys->set();
         int answers = 0;
         bool answer = !c.spent;
-        Const::confirmCost("积分", 100, [&](bool ok) {
+        Moneys::confirmCost("积分", 100, [&](bool ok) {
             answer = ok;
             ++answers;
         });

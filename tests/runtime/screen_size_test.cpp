@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/const.h"
+#include "framework/const.h"
 #include "platform/core/screen.h"
 #include "runtime/enter_frames.h"
 

@@ -4,12 +4,12 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "app/run_stats.h"
 #include "board/d3.h"
 #include "board/game.h"
 #include "board/gem_bar.h"
 #include "board/moneys.h"
 #include "data/datas_manager.h"
+#include "framework/run_stats.h"
 #include "platform/scene/image.h"
 #include "runtime/delays.h"
 #include "runtime/sounds.h"

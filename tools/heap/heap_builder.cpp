@@ -9,14 +9,14 @@
 #include <utility>
 #include <vector>
 
-#include "app/const.h"
 #include "app/game_session.h"
-#include "app/main.h"
 #include "board/d3.h"
 #include "board/game.h"
 #include "board/role.h"
 #include "data/json.h"
 #include "data/user_storage.h"
+#include "framework/const.h"
+#include "framework/main.h"
 #include "platform/physics/collision_listener.h"
 #include "platform/physics/physics.h"
 #include "platform/physics/rigidbody.h"

@@ -11,9 +11,9 @@
 
 #include "app/command_line.h"
 #include "app/game_session.h"
-#include "app/const.h"
-#include "app/run_stats.h"
 #include "board/d3.h"
+#include "framework/const.h"
+#include "framework/run_stats.h"
 #include "platform/core/screen.h"
 #include "platform/engine/web/browser_loop.h"
 #include "platform/input/scripted_input.h"

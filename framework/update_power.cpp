@@ -2,9 +2,9 @@
 #include <cstdint>
 #include <limits>
 
-#include "app/const.h"
 #include "data/datas_manager.h"
 #include "data/user_storage.h"
+#include "framework/const.h"
 
 void Const::updatePower() {
     // Summed wide and kept within the field's range, so that a table of absurd

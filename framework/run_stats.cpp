@@ -1,4 +1,4 @@
-#include "app/run_stats.h"
+#include "framework/run_stats.h"
 
 #include <algorithm>
 #include <chrono>
@@ -8,10 +8,10 @@
 #include <nlohmann/json.hpp>
 #include <sys/resource.h>
 
-#include "app/const.h"
 #include "data/storage.h"
 #include "data/user_storage.h"
 #include "platform/engine/frame_times.h"
+#include "framework/const.h"
 
 namespace {
 std::chrono::steady_clock::time_point& startTime() {

@@ -1,14 +1,14 @@
 // The shell's start-up and frame loop on the real scene, headless.
-#include "app/main.h"
+#include "framework/main.h"
 
 #include <gtest/gtest.h>
 
-#include "app/const.h"
-#include "app/updater.h"
 #include "board/game.h"
 #include "board/moneys.h"
 #include "data/user_storage.h"
 #include "formula/gongshis.h"
+#include "framework/const.h"
+#include "framework/updater.h"
 #include "platform/scene/camera.h"
 #include "platform/store/prefs.h"
 #include "runtime/delays.h"

@@ -1,17 +1,13 @@
-#include "app/main.h"
+#include "framework/main.h"
 
 #include <cmath>
 #include <stdexcept>
 
-#include "app/const.h"
-#include "app/save_notice.h"
-#include "app/screen_classes.h"
-#include "board/d3.h"
-#include "board/game.h"
-#include "board/moneys.h"
 #include "data/datas_manager.h"
 #include "data/user_storage.h"
 #include "formula/gongshis.h"
+#include "framework/const.h"
+#include "framework/save_notice.h"
 #include "platform/core/action.h"
 #include "platform/core/application.h"
 #include "platform/core/log.h"
@@ -21,16 +17,8 @@
 #include "runtime/registries.h"
 #include "runtime/screen_size.h"
 #include "runtime/tweens.h"
-#include "screens/choujiang.h"
-#include "screens/loading.h"
-#include "screens/menu.h"
-#include "sdk/nubo_mirra_sdk_behavior.h"
-#include "sdk/nubo_sdk_callback.h"
 #include "text/font_check.h"
 #include "text/txt.h"
-#include "ui/pages.h"
-#include "ui/popups.h"
-#include "ui/toast.h"
 
 using platform::NodePtr;
 
@@ -46,22 +34,17 @@ Main::~Main() {
     if (Const::userStorage == userStorage_.get()) Const::userStorage = nullptr;
 }
 
-namespace {
-
-// A node the scene must have: start-up has no way on without it.
-NodePtr required(const NodePtr& parent, const char* name) {
+NodePtr Main::required(const NodePtr& parent, const char* name) {
     NodePtr n = parent ? parent->find(name) : nullptr;
     if (!n) throw std::runtime_error(std::string("scene node missing: ") + name);
     return n;
 }
 
-NodePtr requiredRoot(const char* name) {
+NodePtr Main::requiredRoot(const char* name) {
     NodePtr n = platform::Scene::current().findRoot(name);
     if (!n) throw std::runtime_error(std::string("scene root node missing: ") + name);
     return n;
 }
-
-}  // namespace
 
 void Main::start() {
     // The start-up has no way round a missing part: whatever stops it stops the
@@ -77,6 +60,9 @@ void Main::start() {
 }
 
 void Main::startUp() {
+    if (!shell.makeToast || !shell.startSdk || !shell.buildScreens || !shell.afterLoading || !shell.prepareExit ||
+        !shell.gamePageClock)
+        throw std::runtime_error("the game's shell is not set");
     // 1. The root behaviour and the UI container.
     Const::main = this;
     container = required(node()->ptr(), "container");
@@ -95,7 +81,7 @@ void Main::startUp() {
     tweens_ = std::make_unique<Tweens>();
     Const::tweens = tweens_.get();
     // 5. The toast.
-    toast_ = std::make_unique<Toast>(required(container, "toast"));
+    toast_ = shell.makeToast(required(container, "toast"));
     Const::toast = toast_.get();
     // 6. The data tables.
     DatasManager::Init();
@@ -119,50 +105,28 @@ void Main::startUp() {
     if (const std::string font = font_check::brokenFont(); !font.empty()) throw std::runtime_error(font);
     // 10. The scene's root nodes are found by name (the later of equal names wins).
     // 11. The host SDK bridge on the root node "Sdk", handed the advert units.
-    Const::sdk = requiredRoot("Sdk")->addComponent<NuboMirraSdkBehavior>();
-    Const::sdk->setName("Sdk");
-    Const::sdk->callback = std::make_unique<NuboSdkCallback>();
-    Const::sdk->mirrasdk->initAd(DatasManager::穿山甲Banner广告ID安卓, DatasManager::穿山甲插屏广告ID安卓,
-                                 DatasManager::穿山甲视频广告ID安卓);
+    shell.startSdk(*this);
     // 12. The camera.
     mainCamera = requiredRoot("Main Camera")->getComponent<platform::Camera>();
     // 13. Screen adaptation, and the camera follows the layout size.
     ScreenSize::start(node()->ptr(), container);
     resize();
     ScreenSize::on(platform::Action::bind(this, &Main::resize));
-    // 14. The page navigator, which builds every page (the game page sets Const::game).
-    registerScreenClasses();
-    pages = std::make_unique<Pages>(required(container, "pages"));
-    // Each page is a screen of the game's flow; the game cannot do without one.
-    for (const auto& [name, reason] : pages->failures)
-        throw std::runtime_error("the page " + name + " cannot be built: " + reason);
-    // 15. The popup stack.
-    popups = std::make_unique<Popups>(required(container, "popups"));
-    // 16. The currency bar, which the popups raise above themselves when they ask for it.
-    moneys = std::make_unique<Moneys>(required(container, "moneysContainer1"), required(container, "moneysContainer2"));
-    popups->moneys = moneys.get();
-    moneys->set();
-    // 17. The 3D board on the scene root "d3" (it needs the game page).
-    d3 = std::make_unique<D3>(requiredRoot("d3"));
-    Const::d3 = d3.get();
-    // 18. The loading page, at once; the menu follows when loading has finished.
-    pages->show<Loading>(Dir::None, 0.f)->onComplete = [this] { afterLoading(); };
+    // 14 to 18. The page navigator, the popup stack, the currency bar, the 3D
+    // board and the loading page.
+    shell.buildScreens(*this);
 }
 
 void Main::prepareExit() {
     if (!ready_) return;
-    // A running game is paused, which saves the board's layout.
-    if (Const::game && Const::game->running()) Const::game->pause();
-    // A lottery not yet collected, and coins and points still flying to the bar,
-    // are the player's.
-    Choujiang::payUnfinished();
-    moneys->landAll();
+    // A running game is paused, which saves the board's layout; rewards still
+    // on their way are the player's.
+    shell.prepareExit(*this);
     userStorage_->flush();
 }
 
 void Main::afterLoading() {
-    Const::updatePower();
-    pages->show<Menu>(Dir::Right, [this] { moneys->show(); });
+    shell.afterLoading(*this);
 }
 
 void Main::update() {
@@ -189,10 +153,7 @@ void Main::resize() {
 std::string Main::debugText() const {
     auto n = [](size_t v) { return std::to_string(v); };
     // The game page's own clock; the page exists from start-up on.
-    const Game* game = Const::game;
-    const size_t gameDelays = game && game->delays ? game->delays->count() : 0;
-    const size_t gameFrames = game && game->enterFrames ? game->enterFrames->count() : 0;
-    const size_t gameTweens = game && game->tweens ? game->tweens->count() : 0;
+    const auto [gameDelays, gameFrames, gameTweens] = shell.gamePageClock();
     return "delays: " + n(Const::delays ? Const::delays->count() : 0) + " " + n(gameDelays) +
            "\nenterFrames: " + n(Const::enterFrames ? Const::enterFrames->count() : 0) + " " + n(gameFrames) +
            "\ntweens: " + n(Const::tweens ? Const::tweens->count() : 0) + " " + n(gameTweens) +

@@ -3,7 +3,6 @@
 // game's singletons (set at start-up, never torn down while the game runs) and
 // the game-wide constants.
 #include <cstdint>
-#include <functional>
 #include <string>
 
 class Toast;
@@ -64,10 +63,4 @@ public:
 
     // Restores every field to its initial value (a new game in the same process).
     static void reset();
-
-    // Spends `itemNum` of the currency `itemName` when the save record holds
-    // that much; otherwise shows the toast itemName + "不足！" and spends
-    // nothing. `callback` gets whether it was spent.
-    static void confirmCost(const std::string& itemName, int32_t itemNum,
-                            const std::function<void(bool)>& callback = {});
 };

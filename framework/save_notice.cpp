@@ -1,4 +1,4 @@
-#include "app/save_notice.h"
+#include "framework/save_notice.h"
 
 
 #include "platform/core/log.h"
