@@ -54,21 +54,28 @@ struct SaveFolder {
     ~SaveFolder() { std::filesystem::remove_all(dir); }
 };
 
+// `frames` of attract mode on a save folder with a seed: the run's figures.
+// At most three times slower than real time, plus the start-up: a game that
+// crawls (a board flooded with bodies) fails here instead of running for hours.
+inline nlohmann::json attractMode(const std::filesystem::path& dir, int frames, const char* seed) {
+    const auto limit = std::chrono::seconds(frames / 60 * 3 + 60);
+    GameProcess run({"--headless", "--autoplay", "--frames", std::to_string(frames), "--seed", seed, "--stats",
+                     "--data-dir", dir.string()});
+    const int status = run.waitFor(limit);
+    const std::string out = run.output();
+    EXPECT_NE(status, GameProcess::kTimedOut) << frames << " frames took longer than " << limit.count() << " s";
+    EXPECT_EQ(status, 0) << out;
+    const nlohmann::json s = statsOf(out);
+    if (!s.is_object()) ADD_FAILURE() << out;
+    return status == 0 && s.is_object() ? s : nlohmann::json();
+}
+
 // `frames` of attract mode with a seed; then a second, short run on the same
 // save starts from where the first one ended.
 inline void attractModeRun(int frames, bool expectEverything) {
     SaveFolder saves;
-    // At most three times slower than real time, plus the start-up: a game that
-    // crawls (a board flooded with bodies) fails here instead of running for hours.
-    const auto limit = std::chrono::seconds(frames / 60 * 3 + 60);
-    GameProcess run({"--headless", "--autoplay", "--frames", std::to_string(frames), "--seed", "7", "--stats",
-                     "--data-dir", saves.dir.string()});
-    const int status = run.waitFor(limit);
-    const std::string out = run.output();
-    ASSERT_NE(status, GameProcess::kTimedOut) << frames << " frames took longer than " << limit.count() << " s";
-    ASSERT_EQ(status, 0) << out;
-    const nlohmann::json s = statsOf(out);
-    ASSERT_TRUE(s.is_object()) << out;
+    const nlohmann::json s = attractMode(saves.dir, frames, "7");
+    ASSERT_TRUE(s.is_object());
     EXPECT_EQ(s["frames"], frames);
     EXPECT_GT(s["coinsFired"].get<int64_t>(), 0) << s.dump();
     EXPECT_GT(s["coinsCollected"].get<int64_t>(), 0) << s.dump();
@@ -160,16 +167,9 @@ inline void recruitEveryGeneral(const std::filesystem::path& dir) {
 // memory of 0 is not checked (the sanitizers' own memory would dwarf it).
 inline void everyGeneralRun(int frames, const char* seed, double peakRssMb = 0) {
     SaveFolder saves;
-    recruitEveryGeneral(saves.dir);
-    const auto limit = std::chrono::seconds(frames / 60 * 3 + 60);
-    GameProcess run({"--headless", "--autoplay", "--frames", std::to_string(frames), "--seed", seed, "--stats",
-                     "--data-dir", saves.dir.string()});
-    const int status = run.waitFor(limit);
-    const std::string out = run.output();
-    ASSERT_NE(status, GameProcess::kTimedOut) << frames << " frames took longer than " << limit.count() << " s";
-    ASSERT_EQ(status, 0) << out;
-    const nlohmann::json s = statsOf(out);
-    ASSERT_TRUE(s.is_object()) << out;
+    ASSERT_NO_FATAL_FAILURE(recruitEveryGeneral(saves.dir));
+    const nlohmann::json s = attractMode(saves.dir, frames, seed);
+    ASSERT_TRUE(s.is_object());
     const auto fired = s["coinsFired"].get<int64_t>();
     ASSERT_GT(fired, 0) << s.dump();
     // A game without generals holds 250 to 500 items; a flooded one thousands.
