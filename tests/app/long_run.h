@@ -177,7 +177,9 @@ inline void everyGeneralRun(int frames, const char* seed, double peakRssMb = 0) 
     // Without generals about 2 roles die for every 100 coins fired.
     EXPECT_LE(s["rolesKilled"].get<double>() * 100.0 / static_cast<double>(fired), 10.0) << s.dump();
     EXPECT_GT(s["rolesKilled"].get<int64_t>(), 0) << s.dump();
-    if (peakRssMb > 0) EXPECT_LE(s["peakRssMb"].get<double>(), peakRssMb) << s.dump();
+    if (peakRssMb > 0) {
+        EXPECT_LE(s["peakRssMb"].get<double>(), peakRssMb) << s.dump();
+    }
 }
 
 }  // namespace long_run
