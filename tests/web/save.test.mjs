@@ -55,7 +55,13 @@ test('a reload restores the board and the currencies', async () => {
     assert.deepEqual((await h.stats(page)).currencies, shown, 'the currencies as they were');
     await h.tap(page, h.kMenuStart);
     await h.waitFor(page, h.kGameArea);
-    assert.equal(await h.boardItems(page), items, 'the board holds the items it held');
+    // The restored board plays on while the page comes up: the coins it has
+    // pushed over the edge since then are counted as collected. (The prizes it
+    // collects first are those that were waiting to be presented, kept in the
+    // save beyond the edge: they were not on the board.)
+    const restored = await h.boardItems(page);
+    const since = await h.stats(page);
+    assert.equal(restored + since.coinsCollected, items, 'the board holds the items it held');
   } finally {
     await browser.close();
   }
