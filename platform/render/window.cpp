@@ -6,15 +6,8 @@
 #include <cstring>
 #include <unordered_map>
 
+#include "platform/core/leak_checked.h"
 #include "platform/core/log.h"
-// Built with AddressSanitizer (GCC says so by a macro, clang by a feature).
-#if defined(__SANITIZE_ADDRESS__)
-#define SG_LEAK_CHECKED 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define SG_LEAK_CHECKED 1
-#endif
-#endif
 #if defined(SG_LEAK_CHECKED)
 #include <dlfcn.h>
 #include <link.h>

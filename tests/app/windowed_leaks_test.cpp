@@ -6,16 +6,9 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/core/leak_checked.h"
 #include "platform/engine/virtual_display.h"
 #include "tests/app/long_run.h"
-
-#if defined(__SANITIZE_ADDRESS__)
-#define SG_LEAK_CHECKED 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define SG_LEAK_CHECKED 1
-#endif
-#endif
 
 namespace {
 
