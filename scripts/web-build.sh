@@ -39,13 +39,15 @@ mkdir -p "$site.new"
 cp "$out/game/sanguo-dozer.js" "$out/game/sanguo-dozer.wasm" "$site.new/"
 # The assets as one file, loaded into the page's file system at /assets
 # before the game starts (the loading page's bar follows its download).
-# Long sounds (the background music) go as MP3, which the page decodes back
-# into WAVs before the game starts (platform/audio/web/sounds_load.js).
+# Sounds go as MP3 (all but the shortest, where the MP3 frame would cost more
+# than it saves), which the page decodes back into WAVs before the game starts
+# (platform/audio/web/sounds_load.js); VBR level 6, about 115 kbit/s, is more
+# than a phone's speaker tells apart.
 assets="$out/assets"
 rm -rf "$assets"
 cp -r "$native/assets" "$assets"
-find "$assets/Sound" -name '*.wav' -size +256k -print0 | while IFS= read -r -d '' w; do
-  lame --quiet -V 4 "$w" "${w%.wav}.mp3" && rm "$w"
+find "$assets/Sound" -name '*.wav' -size +16k -print0 | while IFS= read -r -d '' w; do
+  lame --quiet -V 6 "$w" "${w%.wav}.mp3" && rm "$w"
 done
 # Every image recompressed, losslessly: the same pixels in fewer bytes (a
 # fifth less for the atlases and font pages, which most of a first visit is).

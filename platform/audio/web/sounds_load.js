@@ -1,6 +1,5 @@
-// Long sounds travel to the page compressed: the web build ships a sound of
-// more than a few hundred kilobytes (the background music) as MP3 beside the
-// WAVs (scripts/web-build.sh). Before main() runs, every "*.mp3" of the
+// Sounds travel to the page compressed: the web build ships every sound but
+// the shortest as MP3 beside the WAVs (scripts/web-build.sh). Before main() runs, every "*.mp3" of the
 // assets' Sound folder is decoded by the browser's own decoder, at the mixer's
 // rate, and written back into the page's file system as the 16-bit PCM WAV the
 // engine reads (platform/audio/wav.cpp); the MP3 is removed.
