@@ -181,13 +181,6 @@ std::optional<std::string> Prefs::find(const std::string& key) {
     return it->second;
 }
 
-std::string Prefs::getString(const std::string& key, const std::string& fallback) {
-    auto v = find(key);
-    return v ? *v : fallback;
-}
-
-bool Prefs::hasKey(const std::string& key) { return find(key).has_value(); }
-
 void Prefs::setString(const std::string& key, const std::string& value) {
     Store& s = ready();
     s.values[key] = value;
