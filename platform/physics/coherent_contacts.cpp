@@ -96,7 +96,8 @@ public:
                 return;
             }
         }
-        fullTest(a, b, info, out);
+        btScalar gap = -1;
+        const bool measured = fullTest(a, b, info, out, gap);
         rel_ = rel;
         tested_ = true;
         ++Config::stats.tests;
@@ -105,7 +106,7 @@ public:
             ++Config::stats.separated;
             // Kept a little short of the contact distance so that contacts start in time.
             const btScalar slack = manifold_->getContactBreakingThreshold() + btScalar(0.002);
-            gap_ = gapBetween(a, b) - slack;
+            gap_ = (measured ? gap : gapBetween(a, b)) - slack;
             btVector3 centre;
             b->getCollisionShape()->getBoundingSphere(centre, radiusB_);
             radiusB_ += centre.length();
@@ -127,21 +128,55 @@ public:
     }
 
 private:
-    void fullTest(const btCollisionObjectWrapper* a, const btCollisionObjectWrapper* b, const btDispatcherInfo& info,
-                  btManifoldResult* out) {
+    // The pair's contact points, on its manifold. Returns true with `gap` set to
+    // the distance between the two shapes when the test measured it.
+    bool fullTest(const btCollisionObjectWrapper* a, const btCollisionObjectWrapper* b, const btDispatcherInfo& info,
+                  btManifoldResult* out, btScalar& gap) {
         if (!manifold_) manifold_ = m_dispatcher->getNewManifold(a->getCollisionObject(), b->getCollisionObject());
         out->setPersistentManifold(manifold_);
         if (Config::faceContacts && faceContacts(a, b, out)) {
             out->refreshContactPoints();
             ++Config::stats.faces;
-            return;
+            return false;
         }
-        // Bullet's general convex test, on this pair's manifold.
-        btCollisionAlgorithmConstructionInfo ci(m_dispatcher, 1);
-        ci.m_manifold = manifold_;
-        btConvexConvexAlgorithm(manifold_, ci, a, b, pd_, 0, 3).processCollision(a, b, info, out);
-        // It refreshes only manifolds of its own.
+        const bool measured = closestPoints(a, b, out, gap);
+        if (!measured) {
+            // Bullet's general convex test, on this pair's manifold.
+            btCollisionAlgorithmConstructionInfo ci(m_dispatcher, 1);
+            ci.m_manifold = manifold_;
+            btConvexConvexAlgorithm(manifold_, ci, a, b, pd_, 0, 3).processCollision(a, b, info, out);
+        }
+        // Bullet's test refreshes only manifolds of its own.
         out->refreshContactPoints();
+        return measured;
+    }
+
+    // What Bullet's convex test does for a pair that is not two polyhedra (a coin
+    // and anything): one GJK run whose closest points the manifold takes if they
+    // lie within its contact distance. Run without the test's distance cut-off, it
+    // gives the same points and, for a pair apart, the gap between the two as
+    // well, which would otherwise take a second run. Returns false, doing nothing,
+    // for the pairs Bullet tests another way.
+    bool closestPoints(const btCollisionObjectWrapper* a, const btCollisionObjectWrapper* b, btManifoldResult* out,
+                       btScalar& gap) {
+        const auto* sa = static_cast<const btConvexShape*>(a->getCollisionShape());
+        const auto* sb = static_cast<const btConvexShape*>(b->getCollisionShape());
+        if (sa->isPolyhedral() && sb->isPolyhedral()) return false;
+        const int ta = sa->getShapeType(), tb = sb->getShapeType();
+        const auto roundEnded = [](int t) { return t == CAPSULE_SHAPE_PROXYTYPE || t == SPHERE_SHAPE_PROXYTYPE; };
+        if (roundEnded(ta) && roundEnded(tb) && (ta == CAPSULE_SHAPE_PROXYTYPE || tb == CAPSULE_SHAPE_PROXYTYPE)) return false;
+        btVoronoiSimplexSolver simplex;
+        btGjkPairDetector gjk(sa, sb, &simplex, pd_);
+        gjk.setMinkowskiA(sa);
+        gjk.setMinkowskiB(sb);
+        btGjkPairDetector::ClosestPointInput in;
+        in.m_transformA = a->getWorldTransform();
+        in.m_transformB = b->getWorldTransform();
+        in.m_maximumDistanceSquared = BT_LARGE_FLOAT;
+        // The manifold drops what lies beyond its contact distance.
+        gjk.getClosestPoints(in, *out, nullptr);
+        gap = gjk.getCachedSeparatingDistance();
+        return true;
     }
 
     // The near callback passes this pair over until its bodies have travelled

@@ -29,4 +29,27 @@ void ContactSolver::convertContacts(btPersistentManifold** manifolds, int count,
     btSequentialImpulseConstraintSolver::convertContacts(manifolds, count, info);
 }
 
+void ContactSolver::solveGroupCacheFriendlySplitImpulseIterations(btCollisionObject**, int, btPersistentManifold**, int,
+                                                                 btTypedConstraint**, int, const btContactSolverInfo& info,
+                                                                 btIDebugDraw*) {
+    if (!info.m_splitImpulse) return;
+    // In Bullet's order; a row without penetration pushes nothing and reports a
+    // residual of nothing, so leaving it out changes no result.
+    penetrating_.resize(0);
+    for (int j = 0; j < m_tmpSolverContactConstraintPool.size(); ++j) {
+        const btSolverConstraint& c = m_tmpSolverContactConstraintPool[m_orderTmpConstraintPool[j]];
+        if (c.m_rhsPenetration) penetrating_.push_back(&c);
+    }
+    for (int iteration = 0; iteration < info.m_numIterations; ++iteration) {
+        btScalar residual2 = 0;
+        for (int j = 0; j < penetrating_.size(); ++j) {
+            const btSolverConstraint& c = *penetrating_[j];
+            const btScalar r = resolveSplitPenetrationImpulse(m_tmpSolverBodyPool[c.m_solverBodyIdA],
+                                                              m_tmpSolverBodyPool[c.m_solverBodyIdB], c);
+            residual2 = btMax(residual2, r * r);
+        }
+        if (residual2 <= info.m_leastSquaresResidualThreshold || iteration >= info.m_numIterations - 1) break;
+    }
+}
+
 }  // namespace platform::physics_detail

@@ -18,6 +18,15 @@ public:
 
 protected:
     void convertContacts(btPersistentManifold** manifolds, int count, const btContactSolverInfo& info) override;
+    // Bullet's split-impulse iterations, over the contact rows that have
+    // penetration to push out only: the others do nothing at every iteration.
+    void solveGroupCacheFriendlySplitImpulseIterations(btCollisionObject** bodies, int numBodies,
+                                                       btPersistentManifold** manifolds, int numManifolds,
+                                                       btTypedConstraint** constraints, int numConstraints,
+                                                       const btContactSolverInfo& info, btIDebugDraw* debugDrawer) override;
+
+private:
+    btAlignedObjectArray<const btSolverConstraint*> penetrating_;
 };
 
 }  // namespace platform::physics_detail
