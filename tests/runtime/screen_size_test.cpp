@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "framework/const.h"
+#include "context/const.h"
 #include "platform/core/screen.h"
 #include "runtime/enter_frames.h"
 
