@@ -12,6 +12,9 @@ set(levels platform context data+runtime formula text sdk framework ui board scr
 # Folders of the tree that no part of the program may include.
 set(outside tests bench tools fuzz)
 
+# Links are not followed: what they lead to is no part of the tree.
+cmake_policy(SET CMP0009 NEW)
+
 if(NOT SOURCE_DIR)
   message(FATAL_ERROR "check_layering: SOURCE_DIR is not set")
 endif()
@@ -28,13 +31,13 @@ foreach(folder IN LISTS outside)
   set(rank_of_${folder} ${rank})
 endforeach()
 
-# A folder of C++ sources that is not placed above would escape the check.
-# Build folders (those holding a CMakeCache.txt) are no part of the tree.
+# A folder that the build takes in (one with a CMakeLists.txt of its own) and
+# that holds C++ sources would escape the check if it were not placed above.
+# Build folders and other leftovers have no CMakeLists.txt at their top.
 file(GLOB tops RELATIVE ${SOURCE_DIR} ${SOURCE_DIR}/*)
 set(unplaced "")
 foreach(top IN LISTS tops)
-  if(NOT IS_DIRECTORY ${SOURCE_DIR}/${top} OR top MATCHES "^\\." OR EXISTS ${SOURCE_DIR}/${top}/CMakeCache.txt
-     OR DEFINED rank_of_${top})
+  if(NOT EXISTS ${SOURCE_DIR}/${top}/CMakeLists.txt OR DEFINED rank_of_${top})
     continue()
   endif()
   file(GLOB_RECURSE cxx ${SOURCE_DIR}/${top}/*.h ${SOURCE_DIR}/${top}/*.cpp)
