@@ -1,7 +1,7 @@
 #include "app/autoplay.h"
 
+#include "context/const.h"
 #include "data/user_storage.h"
-#include "framework/const.h"
 #include "framework/main.h"
 #include "platform/core/frame.h"
 #include "ui/pages.h"

@@ -1,7 +1,7 @@
 #include "app/back_key.h"
 
 #include "board/game.h"
-#include "framework/const.h"
+#include "context/const.h"
 #include "framework/main.h"
 #include "platform/input/keys.h"
 #include "sdk/nubo_mirra_sdk_behavior.h"

@@ -9,7 +9,7 @@
 #include "app/back_key.h"
 #include "board/game.h"
 #include "app/game_shell.h"
-#include "framework/const.h"
+#include "context/const.h"
 #include "framework/main.h"
 #include "framework/run_stats.h"
 #include "platform/core/frame.h"

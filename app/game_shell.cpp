@@ -6,9 +6,10 @@
 #include "board/d3.h"
 #include "board/game.h"
 #include "board/moneys.h"
+#include "context/const.h"
 #include "data/datas_manager.h"
-#include "framework/const.h"
 #include "framework/main.h"
+#include "framework/update_power.h"
 #include "app/screen_classes.h"
 #include "runtime/delays.h"
 #include "runtime/enter_frames.h"
@@ -57,7 +58,7 @@ void buildScreens(Main& main) {
 // The launch: the player's power, then the menu sliding in from the right, and
 // the currency bar once it has arrived.
 void afterLoading(Main& main) {
-    Const::updatePower();
+    updatePower();
     main.pages->show<Menu>(Dir::Right, [&main] { main.moneys->show(); });
 }
 

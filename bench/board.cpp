@@ -31,10 +31,11 @@
 #include "app/game_session.h"
 #include "board/d3.h"
 #include "board/game.h"
+#include "context/const.h"
 #include "data/datas_manager.h"
 #include "data/user_storage.h"
-#include "framework/const.h"
 #include "framework/main.h"
+#include "framework/update_power.h"
 #include "platform/core/random.h"
 #include "platform/physics/physics.h"
 #include "ui/pages.h"
@@ -64,7 +65,7 @@ struct Game {
             session->run(1);
         if (everyGeneral) {
             for (const auto& w : DatasManager::WujiangDatas) Const::userStorage->wujiangs.push_back(w->ID);
-            Const::updatePower();
+            updatePower();
         }
         main->pages->show("Game", Dir::None, 0.f, {});
         session->run(1);

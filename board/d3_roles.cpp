@@ -4,10 +4,10 @@
 
 #include "board/d3.h"
 #include "board/role.h"
+#include "context/const.h"
 #include "data/datas_manager.h"
 #include "data/lists.h"
 #include "data/user_storage.h"
-#include "framework/const.h"
 #include "platform/core/log.h"
 #include "runtime/prefabs.h"
 #include "runtime/sounds.h"

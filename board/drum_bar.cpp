@@ -2,8 +2,8 @@
 
 #include "board/d3.h"
 #include "board/game.h"
+#include "context/const.h"
 #include "data/user_storage.h"
-#include "framework/const.h"
 #include "runtime/eases.h"
 #include "runtime/tweens.h"
 #include "ui/btn.h"

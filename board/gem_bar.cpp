@@ -1,7 +1,7 @@
 #include "board/gem_bar.h"
 
+#include "context/const.h"
 #include "data/user_storage.h"
-#include "framework/const.h"
 #include "ui/ui_nodes.h"
 
 GemBar::GemBar(const platform::NodePtr& container) {

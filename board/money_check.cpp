@@ -1,8 +1,8 @@
 #include "board/money_check.h"
 
+#include "context/const.h"
 #include "data/user_storage.h"
 #include "data/utils.h"
-#include "framework/const.h"
 #include "text/txt.h"
 #include "ui/btn.h"
 

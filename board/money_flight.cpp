@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "framework/const.h"
+#include "context/const.h"
 #include "platform/core/log.h"
 #include "platform/core/random.h"
 #include "runtime/atlas.h"

@@ -3,10 +3,10 @@
 #include <cmath>
 
 #include "board/game.h"
+#include "context/const.h"
 #include "data/user_storage.h"
 #include "data/saturating.h"
 #include "data/utils.h"
-#include "framework/const.h"
 #include "framework/main.h"
 #include "platform/core/action.h"
 #include "runtime/delays.h"

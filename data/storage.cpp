@@ -2,10 +2,10 @@
 
 #include <optional>
 
+#include "context/const.h"
 #include "data/json.h"
 #include "data/refl.h"
 #include "data/saturating.h"
-#include "framework/const.h"
 #include "platform/core/log.h"
 #include "platform/store/prefs.h"
 #include "runtime/delays.h"

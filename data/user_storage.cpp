@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
+#include "context/const.h"
 #include "data/datas_manager.h"
 #include "data/saturating.h"
 #include "data/utils.h"
-#include "framework/const.h"
 #include "platform/core/log.h"
 
 int64_t UserStorage_::getItem(const std::string& name) const {

@@ -3,10 +3,10 @@
 #include <cmath>
 #include <limits>
 
+#include "context/const.h"
 #include "data/json.h"
 #include "data/number_text.h"
 #include "data/user_storage.h"
-#include "framework/const.h"
 #include "platform/core/log.h"
 #include "platform/core/random.h"
 

@@ -3,10 +3,10 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "context/const.h"
 #include "data/datas_manager.h"
 #include "data/user_storage.h"
 #include "formula/gongshis.h"
-#include "framework/const.h"
 #include "framework/save_notice.h"
 #include "platform/core/action.h"
 #include "platform/core/application.h"
@@ -159,5 +159,5 @@ std::string Main::debugText() const {
            "\ntweens: " + n(Const::tweens ? Const::tweens->count() : 0) + " " + n(gameTweens) +
            "\nScreenSize check: " + n(ScreenSize::checks.size()) + "\nwid: " + std::to_string(Const::wid) +
            " hei: " + std::to_string(Const::hei) + "swid: " + std::to_string(Const::swid) +
-           " shei: " + std::to_string(Const::shei) + "\n" + debugMsg;
+           " shei: " + std::to_string(Const::shei) + "\n" + debugMsg + ScreenSize::debugMsg;
 }

@@ -65,6 +65,8 @@ public:
 
     platform::NodePtr container;
     Txt* debugInfo = nullptr;
+    // Free text at the end of the debug overlay, followed there by the screen
+    // adaptation's size reports (ScreenSize::debugMsg).
     std::string debugMsg;
     platform::Camera* mainCamera = nullptr;
     // Built by the shell, owned here (shared pointers, so that their types may

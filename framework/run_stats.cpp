@@ -11,7 +11,7 @@
 #include "data/storage.h"
 #include "data/user_storage.h"
 #include "platform/engine/frame_times.h"
-#include "framework/const.h"
+#include "context/const.h"
 
 namespace {
 std::chrono::steady_clock::time_point& startTime() {

@@ -1,6 +1,6 @@
 #include "runtime/atlas.h"
 
-#include "framework/const.h"
+#include "context/const.h"
 #include "platform/core/log.h"
 
 const std::vector<Atlas::Group>& Atlas::groups() {

@@ -4,8 +4,7 @@
 #include <cmath>
 #include <string>
 
-#include "framework/const.h"
-#include "framework/main.h"
+#include "context/const.h"
 #include "platform/core/screen.h"
 #include "runtime/enter_frames.h"
 
@@ -17,10 +16,6 @@ namespace {
 const Action& refreshAction() {
     static const Action a([] { ScreenSize::refresh(); });
     return a;
-}
-
-void debug(const std::string& line) {
-    if (Const::main) Const::main->debugMsg += line;
 }
 
 // ceil((a / b) * c) in single precision, as the layout sizes are computed.
@@ -56,7 +51,7 @@ void ScreenSize::refresh() {
     if (w == sw && h == sh) return;
     sw = w;
     sh = h;
-    debug(std::to_string(sw) + "x" + std::to_string(sh) + "\n");
+    debugMsg += std::to_string(sw) + "x" + std::to_string(sh) + "\n";
     // A screen without area (a minimised window) has no layout; keep the last one.
     if (sw <= 0 || sh <= 0) return;
 
@@ -111,7 +106,7 @@ void ScreenSize::refresh() {
     Const::hei = std::min(Const::hei, Const::maxHei);
     Const::swid = std::min(Const::wid, Const::saveWid);
     Const::shei = std::min(Const::hei, Const::saveHei);
-    debug("resize: " + std::to_string(Const::wid) + "x" + std::to_string(Const::hei) + "\n");
+    debugMsg += "resize: " + std::to_string(Const::wid) + "x" + std::to_string(Const::hei) + "\n";
 
     if (!(platform::dot(currDir, oldDir) > 0.999999f)) {
         oldDir = currDir;
@@ -160,4 +155,5 @@ void ScreenSize::reset() {
     oldDir = currDir = dir0;
     肥屏 = false;
     checks.clear();
+    debugMsg.clear();
 }

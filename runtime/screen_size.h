@@ -4,6 +4,7 @@
 // whether the UI must be turned, how the canvas is scaled, and the logical sizes
 // of Const (canvasWid/Hei, wid/hei, swid/shei), turns and scales the UI, and
 // calls every registered screen-change callback.
+#include <string>
 #include <vector>
 
 #include "platform/core/action.h"
@@ -24,6 +25,9 @@ public:
     static inline platform::Quat currDir = dir0;
     static inline bool 肥屏 = false;
     static inline std::vector<platform::Action> checks;
+    // The size reports, one line each: every new pixel size, and the layout
+    // size worked out for it. Main's debug overlay shows them.
+    static inline std::string debugMsg;
 
     // Starts watching: registers the per-frame check on Const::enterFrames and
     // refreshes at once.
@@ -39,6 +43,6 @@ public:
     static void refresh();
     static void switchWH();
 
-    // Forgets the canvas, the callbacks and the last size (tests).
+    // Forgets the canvas, the callbacks, the last size and the reports (tests).
     static void reset();
 };

@@ -1,7 +1,7 @@
 #include "runtime/sounds.h"
 
+#include "context/const.h"
 #include "data/user_storage.h"
-#include "framework/const.h"
 #include "platform/core/clock.h"
 #include "platform/core/log.h"
 #include "platform/scene/scene.h"

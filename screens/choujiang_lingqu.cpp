@@ -1,7 +1,7 @@
 #include "screens/choujiang_lingqu.h"
 
 #include "board/moneys.h"
-#include "framework/const.h"
+#include "context/const.h"
 #include "framework/main.h"
 #include "framework/run_stats.h"
 #include "runtime/eases.h"

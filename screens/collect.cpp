@@ -3,8 +3,9 @@
 #include <array>
 #include <string>
 
+#include "context/const.h"
 #include "data/datas_manager.h"
-#include "framework/const.h"
+#include "framework/update_power.h"
 #include "platform/core/log.h"
 #include "runtime/prefabs.h"
 #include "runtime/screen_size.h"
@@ -79,7 +80,7 @@ void Collect::refresh() {
     }
     scrollRectContent->setSizeDelta({0, static_cast<float>(lastRow + 1) * kCell});
 
-    Const::updatePower();
+    updatePower();
     info->text("武将数：" + std::to_string(total) + "   战斗力：" + std::to_string(Const::power));
     const auto n = static_cast<int32_t>(nums.size());
     for (int32_t k = 0; k < n; ++k) {

@@ -1,7 +1,7 @@
 #include "screens/gift.h"
 
 #include "board/moneys.h"
-#include "framework/const.h"
+#include "context/const.h"
 #include "framework/main.h"
 #include "platform/core/log.h"
 #include "runtime/tweens.h"

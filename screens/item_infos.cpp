@@ -3,8 +3,8 @@
 #include <string>
 
 #include "board/game.h"
+#include "context/const.h"
 #include "data/datas_manager.h"
-#include "framework/const.h"
 #include "platform/core/log.h"
 #include "screens/item_info_item.h"
 #include "ui/btn.h"

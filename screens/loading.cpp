@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "context/const.h"
 #include "data/datas_manager.h"
 #include "data/user_storage.h"
-#include "framework/const.h"
 #include "framework/main.h"
 #include "runtime/eases.h"
 #include "runtime/tweens.h"

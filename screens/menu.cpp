@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "framework/const.h"
+#include "context/const.h"
 #include "framework/main.h"
 #include "runtime/eases.h"
 #include "runtime/sounds.h"

@@ -1,8 +1,8 @@
 #include "screens/pause.h"
 
 #include "board/game.h"
+#include "context/const.h"
 #include "data/user_storage.h"
-#include "framework/const.h"
 #include "framework/main.h"
 #include "screens/menu.h"
 #include "screens/sound_switches.h"

@@ -2,8 +2,8 @@
 
 #include "board/d3.h"
 #include "board/moneys.h"
+#include "context/const.h"
 #include "data/user_storage.h"
-#include "framework/const.h"
 #include "framework/main.h"
 #include "runtime/sounds.h"
 #include "screens/sound_switches.h"

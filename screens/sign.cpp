@@ -2,9 +2,9 @@
 
 #include <string>
 
+#include "context/const.h"
 #include "data/datas_manager.h"
 #include "data/user_storage.h"
-#include "framework/const.h"
 #include "platform/core/log.h"
 #include "platform/scene/image.h"
 #include "runtime/tweens.h"

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "context/const.h"
 #include "data/user_storage.h"
-#include "framework/const.h"
 #include "screens/sign_day.h"
 #include "ui/ui_nodes.h"
 

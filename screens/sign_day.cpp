@@ -2,8 +2,8 @@
 
 #include <memory>
 
+#include "context/const.h"
 #include "data/user_storage.h"
-#include "framework/const.h"
 #include "framework/main.h"
 #include "framework/updater.h"
 #include "screens/sign_badge.h"

@@ -5,9 +5,9 @@
 #include <string>
 
 #include "board/moneys.h"
+#include "context/const.h"
 #include "data/saturating.h"
 #include "data/user_storage.h"
-#include "framework/const.h"
 #include "framework/main.h"
 #include "platform/core/log.h"
 #include "runtime/atlas.h"

@@ -1,7 +1,7 @@
 #include "screens/sound_switches.h"
 
+#include "context/const.h"
 #include "data/user_storage.h"
-#include "framework/const.h"
 #include "runtime/sounds.h"
 #include "ui/toggle2.h"
 #include "ui/ui_nodes.h"

@@ -1,6 +1,6 @@
 #include "screens/start_.h"
 
-#include "framework/const.h"
+#include "context/const.h"
 #include "framework/main.h"
 #include "ui/btn.h"
 #include "ui/ui_nodes.h"

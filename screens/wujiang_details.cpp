@@ -4,8 +4,8 @@
 
 #include "board/cost.h"
 #include "board/moneys.h"
+#include "context/const.h"
 #include "data/user_storage.h"
-#include "framework/const.h"
 #include "runtime/atlas.h"
 #include "screens/collect.h"
 #include "screens/wujiang_owned.h"

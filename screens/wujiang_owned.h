@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "context/const.h"
 #include "data/user_storage.h"
-#include "framework/const.h"
 
 inline bool wujiangOwned(int32_t id) {
     if (!Const::userStorage) return false;

@@ -1,6 +1,6 @@
 #include "ui/btn.h"
 
-#include "framework/const.h"
+#include "context/const.h"
 #include "runtime/sounds.h"
 #include "ui/pointer_handler.h"
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "framework/const.h"
+#include "context/const.h"
 #include "platform/core/action.h"
 #include "runtime/screen_size.h"
 

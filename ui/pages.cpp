@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "context/const.h"
 #include "data/refl.h"
-#include "framework/const.h"
 #include "platform/core/log.h"
 #include "runtime/eases.h"
 #include "runtime/tweens.h"

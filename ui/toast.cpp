@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "framework/const.h"
+#include "context/const.h"
 #include "platform/core/log.h"
 #include "runtime/tweens.h"
 #include "text/txt.h"

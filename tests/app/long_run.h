@@ -15,7 +15,7 @@
 
 #include <unistd.h>
 
-#include "framework/const.h"
+#include "context/const.h"
 #include "platform/store/prefs.h"
 #include "tests/app/game_process.h"
 

@@ -5,9 +5,10 @@
 #include <memory>
 #include <vector>
 
+#include "context/const.h"
 #include "data/datas_manager.h"
 #include "data/user_storage.h"
-#include "framework/const.h"
+#include "framework/update_power.h"
 
 namespace {
 
@@ -45,7 +46,7 @@ TEST_F(Power, SumsTheOwnedRowsOfTheTableOnce) {
     for (const Case& c : cases) {
         save.wujiangs = c.owned;
         Const::power = -1;
-        Const::updatePower();
+        updatePower();
         EXPECT_EQ(Const::power, c.power) << ::testing::PrintToString(c.owned);
     }
 }
@@ -53,7 +54,7 @@ TEST_F(Power, SumsTheOwnedRowsOfTheTableOnce) {
 TEST_F(Power, AnAbsurdTableGivesTheLargestPowerNotAWrappedOne) {
     DatasManager::WujiangDatas = {general(1, INT_MAX), general(2, INT_MAX)};
     save.wujiangs = {1, 2};
-    Const::updatePower();
+    updatePower();
     EXPECT_EQ(Const::power, INT_MAX);
 }
 
@@ -61,7 +62,7 @@ TEST_F(Power, NoSaveRecordMeansNoPower) {
     DatasManager::WujiangDatas = {general(1, 300)};
     Const::userStorage = nullptr;
     Const::power = 77;
-    Const::updatePower();
+    updatePower();
     EXPECT_EQ(Const::power, 0);
 }
 

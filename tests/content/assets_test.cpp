@@ -27,7 +27,8 @@ namespace {
 
 const fs::path kSource = fs::u8path(SG_SOURCE_DIR);
 const fs::path kAssets = fs::u8path(SG_BUILD_ASSETS_DIR);
-const std::vector<std::string> kGameDirs = {"app", "board", "data", "formula", "runtime", "screens", "sdk", "text", "ui"};
+const std::vector<std::string> kGameDirs = {"app",     "board",   "context", "data", "formula", "framework",
+                                            "runtime", "screens", "sdk",     "text", "ui"};
 
 std::set<std::string> spritesOf(const std::string& group) {
     const fs::path folder = group == "cards" ? kAssets / "Texture/cards" : kAssets / "Texture/part1" / fs::u8path(group);

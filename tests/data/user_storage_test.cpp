@@ -11,8 +11,8 @@
 #include <filesystem>
 #include <limits>
 
+#include "context/const.h"
 #include "data/json.h"
-#include "framework/const.h"
 #include "platform/core/clock.h"
 #include "platform/store/prefs.h"
 #include "runtime/delays.h"

@@ -4,9 +4,9 @@
 
 #include <cmath>
 
+#include "context/const.h"
 #include "data/datas_manager.h"
 #include "data/user_storage.h"
-#include "framework/const.h"
 #include "platform/core/random.h"
 #include "platform/res/assets_dir.h"
 #include "tests/support/log_capture.h"

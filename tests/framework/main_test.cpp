@@ -5,9 +5,9 @@
 
 #include "board/game.h"
 #include "board/moneys.h"
+#include "context/const.h"
 #include "data/user_storage.h"
 #include "formula/gongshis.h"
-#include "framework/const.h"
 #include "framework/updater.h"
 #include "platform/scene/camera.h"
 #include "platform/store/prefs.h"

@@ -15,8 +15,8 @@
 #include <unistd.h>
 
 #include "app/game_session.h"
+#include "context/const.h"
 #include "data/user_storage.h"
-#include "framework/const.h"
 #include "framework/main.h"
 #include "platform/audio/audio.h"
 #include "platform/audio/audio_clip.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "framework/const.h"
+#include "context/const.h"
 #include "platform/audio/audio.h"
 #include "platform/res/assets.h"
 #include "platform/scene/scene.h"

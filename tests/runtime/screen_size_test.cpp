@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "framework/const.h"
+#include "context/const.h"
 #include "platform/core/screen.h"
 #include "runtime/enter_frames.h"
 
@@ -137,12 +137,18 @@ TEST_F(ScreenSizeTest, SwitchingToLandscapeTurnsTheDesign) {
     EXPECT_TRUE(turned());
 }
 
-TEST_F(ScreenSizeTest, AScreenWithoutAreaKeepsTheLastLayout) {
+TEST_F(ScreenSizeTest, AScreenWithoutAreaKeepsTheLastLayoutAndEverySizeIsReported) {
     startAt(1080, 1920);
     platform::Screen::setSize(0, 0);
+    frames.step();
     frames.step();
     EXPECT_EQ(Const::hei, 1138);
     platform::Screen::setSize(1080, 2340);
     frames.step();
     EXPECT_EQ(Const::hei, 1387);
+    // The debug overlay's reports: each new pixel size once, with the layout
+    // worked out for it (none for a screen without area).
+    EXPECT_EQ(ScreenSize::debugMsg, "1080x1920\nresize: 640x1138\n0x0\n1080x2340\nresize: 640x1387\n");
+    ScreenSize::reset();
+    EXPECT_EQ(ScreenSize::debugMsg, "");
 }

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "context/const.h"
 #include "data/user_storage.h"
-#include "framework/const.h"
 #include "platform/audio/audio.h"
 #include "platform/core/clock.h"
 #include "platform/core/frame.h"

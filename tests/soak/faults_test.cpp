@@ -22,7 +22,7 @@
 #include <set>
 #include <thread>
 
-#include "framework/const.h"
+#include "context/const.h"
 #include "tests/app/game_process.h"
 #include "tests/app/long_run.h"
 #include "tests/support/store_faults.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "framework/const.h"
+#include "context/const.h"
 #include "platform/core/frame.h"
 #include "platform/engine/engine.h"
 #include "platform/input/event_system.h"

@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "framework/const.h"
+#include "context/const.h"
 #include "platform/audio/audio.h"
 #include "platform/core/frame.h"
 #include "platform/engine/engine.h"

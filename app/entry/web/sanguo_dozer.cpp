@@ -12,7 +12,7 @@
 #include "app/command_line.h"
 #include "app/game_session.h"
 #include "board/d3.h"
-#include "framework/const.h"
+#include "context/const.h"
 #include "framework/run_stats.h"
 #include "platform/core/screen.h"
 #include "platform/engine/web/browser_loop.h"

@@ -1,4 +1,4 @@
-#include "framework/const.h"
+#include "context/const.h"
 
 void Const::reset() {
     wid0 = 640;

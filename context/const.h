@@ -1,7 +1,9 @@
 #pragma once
 // The global context: static fields only. Holds the logical screen sizes, the
 // game's singletons (set at start-up, never torn down while the game runs) and
-// the game-wide constants.
+// the game-wide constants. It knows the singletons' classes by name only and
+// includes nothing but the standard library, so that every game folder, the
+// lowest included, may reach it.
 #include <cstdint>
 #include <string>
 
@@ -45,11 +47,9 @@ public:
     static inline UserStorage* userStorage = nullptr;
     static inline NuboMirraSdkBehavior* sdk = nullptr;
 
-    // The player's total power: the sum of the power of every owned general.
+    // The player's total power: the sum of the power of every owned general
+    // (updatePower(), framework/update_power.h).
     static inline int32_t power = 0;
-    // Recomputes `power` from the generals table and the save record's owned
-    // generals: each table row counts once; owned IDs the table lacks add nothing.
-    static void updatePower();
 
     static constexpr const char* gameName = "vemo";
     static constexpr int64_t storageTime = 20220304184848;
