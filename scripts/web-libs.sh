@@ -4,37 +4,21 @@
 # Bullet (BulletDynamics, BulletCollision, LinearMath), zlib, libpng and Google
 # Benchmark (for the board's benchmark under Node.js);
 # include/ with their headers and links to the system's header-only libraries
-# (nlohmann-json, stb). Sources come through a private apt folder (DIR/apt)
-# with a deb-src entry for this machine's Debian suite, so the machine's own
-# apt lists are left alone. A finished build is kept: it is redone only when
-# this script changes.
+# (nlohmann-json, stb). The sources come from Debian's archive
+# (scripts/debian-sources.sh). A finished build is kept: it is redone only when
+# this script or the fetcher changes.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 out=$(mkdir -p "${1:-$root/build-web/deps}" && cd "${1:-$root/build-web/deps}" && pwd)
 jobs=${SG_JOBS:-$(nproc)}
 export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
 
-stamp="$out/.built-$(sha1sum "$0" | cut -c1-12)"
+stamp="$out/.built-$(cat "$0" "$root/scripts/debian-sources.sh" | sha1sum | cut -c1-12)"
 [ -f "$stamp" ] && exit 0
 rm -rf "$out/lib" "$out/include" "$out/src" "$out"/.built-*
 mkdir -p "$out/lib" "$out/include" "$out/src" "$out/obj"
 
-# The suite of this machine's Debian (bookworm on Debian 12).
-. /etc/os-release
-suite=${VERSION_CODENAME:?cannot tell the Debian suite from /etc/os-release}
-apt_dir="$out/apt"
-mkdir -p "$apt_dir/lists/partial" "$apt_dir/archives/partial"
-echo "deb-src [signed-by=/usr/share/keyrings/debian-archive-keyring.gpg] http://deb.debian.org/debian $suite main" \
-  >"$apt_dir/sources.list"
-apt_opts=(-q -o "Dir::Etc::SourceList=$apt_dir/sources.list" -o "Dir::Etc::SourceParts=/dev/null"
-          -o "Dir::State::Lists=$apt_dir/lists" -o "Dir::Cache::Archives=$apt_dir/archives"
-          -o "APT::Sandbox::User=root")
-echo "Fetching the sources of Bullet, zlib, libpng and Google Benchmark (Debian $suite)"
-apt-get "${apt_opts[@]}" update >/dev/null
-(cd "$out/src" && apt-get "${apt_opts[@]}" source bullet zlib libpng1.6 benchmark >/dev/null 2>&1) || {
-  echo "web-libs.sh: apt-get source failed" >&2
-  exit 1
-}
+"$root/scripts/debian-sources.sh" "$out" bullet zlib libpng1.6 benchmark
 bullet=$(ls -d "$out"/src/bullet-*/ | head -1)
 zlib=$(ls -d "$out"/src/zlib-*/ | head -1)
 png=$(ls -d "$out"/src/libpng1.6-*/ | head -1)
