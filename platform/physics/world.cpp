@@ -161,7 +161,9 @@ void World::subStep(int k, int n) {
     world_->dropPredictiveContacts();
     ++subSteps_;
     scanManifolds();
-    wakeAhead();
+    // Every other sub-step, looking three ahead: what a mover may reach before
+    // the next look still wakes a sub-step before it can be hit.
+    if (subSteps_ % 2 == 1) wakeAhead();
     settleBodies();
 }
 
