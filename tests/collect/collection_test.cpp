@@ -169,8 +169,8 @@ TEST_F(Collection, TheNextGameHitsHarderByTheDamageFormula) {
         frames(kOpenFrames);
         return damage;
     };
-    // 伤害 = 10 + 战力加成, rounded down, from 10 to 24; 战力加成 = 14 × 战力 /
-    // (战力 + 3000), which grows fast at first and never passes 14.
+    // 伤害 = 10 + 战力加成, rounded down, from 10 to 18; 战力加成 = 8 × 战力 /
+    // (战力 + 3000), which grows fast at first and never passes 8.
     EXPECT_EQ(playThenLeave(), 10);
 
     click(menuPage + "inner/武将收集");
@@ -180,7 +180,7 @@ TEST_F(Collection, TheNextGameHitsHarderByTheDamageFormula) {
     clickPopup("WujiangDetails/close");
     clickPopup("Collect/bottom/back");
     ASSERT_EQ(Const::power, 2500);
-    EXPECT_EQ(playThenLeave(), 16) << "10 + 14 × 2500 / 5500 = 16.4";
+    EXPECT_EQ(playThenLeave(), 13) << "10 + 8 × 2500 / 5500 = 13.6";
 }
 
 TEST_F(Collection, TheCountersCountRecruitedGeneralsByColourRedFirst) {

@@ -210,12 +210,14 @@ TEST(Formulas, TheGamesDamageGrowsWithPowerWithinItsBounds) {
         EXPECT_EQ(d, std::floor(d));
         EXPECT_GE(d, last);
         EXPECT_GE(d, 10.f);
-        EXPECT_LE(d, 24.f);
+        EXPECT_LE(d, 18.f);
         last = d;
     }
-    // Progress pays: a full collection kills roles twice as fast as none.
-    EXPECT_GE(damage(static_cast<float>(total)), 20.f);
-    EXPECT_LE(damage(1e9f), 24.f);
+    // Progress pays: a full collection kills roles 1.7 times as fast as none.
+    // Not much faster: every role killed pours its coins onto the board, and
+    // every coin on the board costs the frame its share of the physics.
+    EXPECT_GE(damage(static_cast<float>(total)), 17.f);
+    EXPECT_LE(damage(1e9f), 18.f);
     // A role pays about one coin for every 12 blood it has; a role that died of
     // fewer than five hits would pay more coins than the board can carry away,
     // and the roles that replace it would flood the board.
