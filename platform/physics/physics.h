@@ -40,10 +40,9 @@ struct PhysicsSettings {
     float restTurn = 0.03f;
     float restDriftDelay = 0.8f;
     // Waking a resting body: a neighbour faster than wakeSpeed about to reach it
-    // (within three sub-steps of travel, looked for every other sub-step), or one
-    // that presses deeper than wakePenetration or slides along it faster than
-    // wakeSpeed. (A heap's own weight presses bodies a few millimetres into each
-    // other.)
+    // (within two sub-steps of travel), or one that presses deeper than
+    // wakePenetration or slides along it faster than wakeSpeed. (A heap's own weight
+    // presses bodies a few millimetres into each other.)
     float wakePenetration = 0.015f;
     float wakeSpeed = 0.15f;
     // A dynamic body at rest on top of a moving kinematic body rides it as a passenger.

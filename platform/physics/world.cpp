@@ -161,9 +161,7 @@ void World::subStep(int k, int n) {
     world_->dropPredictiveContacts();
     ++subSteps_;
     scanManifolds();
-    // Every other sub-step, looking three ahead: what a mover may reach before
-    // the next look still wakes a sub-step before it can be hit.
-    if (subSteps_ % 2 == 1) wakeAhead();
+    wakeAhead();
     settleBodies();
 }
 

@@ -65,9 +65,8 @@ void World::wakeTouching(const btCollisionObject* o) {
 }
 
 // A resting body is a fixed obstacle: one that is hit while resting stops what hits
-// it dead. So whatever a fast body may reach within the next three sub-steps
-// wakes first, and takes its share of the blow; the world looks every other
-// sub-step.
+// it dead. So whatever a fast body may reach within the next two sub-steps wakes
+// first, and takes its share of the blow.
 void World::wakeAhead() {
     struct Ahead : btBroadphaseAabbCallback {
         World* w;
@@ -99,7 +98,7 @@ void World::wakeAhead() {
     ahead.w = this;
     const float speed2 = settings.wakeSpeed * settings.wakeSpeed;
     ahead.speed2 = speed2;
-    const float reach = 3 * settings.subStep;
+    const float reach = 2 * settings.subStep;
     for (auto& rp : records_) {
         Record& r = *rp;
         if (!r.inWorld || !r.isDynamic() || r.resting || r.riding()) continue;
