@@ -5,8 +5,8 @@
 # Why: on Linux, Bullet's headers turn SSE on only for Windows and macOS, so
 # Debian's library runs its vectors, its convex tests and its solver's rows a
 # float at a time. Built here with SSE on x86-64 (its headers' own SIMD paths,
-# the ones Windows and macOS builds use), a frame of the board costs about a
-# fifth less. Bullet's sources are one file per library, so this is three
+# the ones Windows and macOS builds use), a frame of the board costs 12 to 16 %
+# less. Bullet's sources are one file per library, so this is three
 # compiles.
 set(SG_BULLET_SOURCE "" CACHE PATH "Bullet's source folder (with src/) to build it from; empty: the system's library")
 
