@@ -253,6 +253,7 @@ void D3::collectFallen() {
             }
         } else {
             // Off a side: lost.
+            ++RunStats::itemsLost;
             n->destroy();
         }
     }

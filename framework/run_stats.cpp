@@ -27,7 +27,7 @@ double RunStats::sinceStartMs() {
 }
 
 void RunStats::reset() {
-    coinsFired = coinsCollected = rolesKilled = drumsStruck = lotteries = 0;
+    coinsFired = coinsCollected = itemsLost = rolesKilled = drumsStruck = lotteries = 0;
     boardItemFrames = boardItemSum = boardItemsMost = 0;
     prizes.clear();
     firstMenuMs = -1;
@@ -38,6 +38,7 @@ std::string RunStats::json(int64_t frames, const platform::FrameTimes& frameTime
     j["frames"] = frames;
     j["coinsFired"] = coinsFired;
     j["coinsCollected"] = coinsCollected;
+    j["itemsLost"] = itemsLost;
     j["prizes"] = nlohmann::ordered_json::object();
     for (const auto& [kind, n] : prizes) j["prizes"][kind] = n;
     j["rolesKilled"] = rolesKilled;

@@ -16,6 +16,7 @@ class RunStats {
 public:
     static inline int64_t coinsFired = 0;      // coins the launcher fired
     static inline int64_t coinsCollected = 0;  // coins that fell over the front edge
+    static inline int64_t itemsLost = 0;       // coins and prizes that fell off a side
     static inline Dict<std::string, int64_t> prizes;  // prize items collected, by kind
     static inline int64_t rolesKilled = 0;
     static inline int64_t drumsStruck = 0;

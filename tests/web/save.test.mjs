@@ -26,6 +26,17 @@ async function storedCurrencies(page) {
   return JSON.parse(records[h.kSaveKey]).items;
 }
 
+// The prizes a saved board layout keeps beyond the front edge, below the deck,
+// while they wait to be presented: at (0, -3, -7.5), each kind's entries six
+// numbers (position and turn, times 10000).
+function waitingPrizes(layout) {
+  let n = 0;
+  for (const values of Object.values(layout || {}))
+    for (let i = 0; i + 5 < values.length; i += 6)
+      if (values[i] === 0 && values[i + 1] === -30000 && values[i + 2] === -75000) ++n;
+  return n;
+}
+
 test('a reload restores the board and the currencies', async () => {
   const browser = await h.launch(h.profileDir());
   try {
@@ -49,19 +60,23 @@ test('a reload restores the board and the currencies', async () => {
     await h.waitStored(page);
     const shown = (await h.stats(page)).currencies;
     const items = await h.boardItems(page);
+    const waiting = waitingPrizes(JSON.parse((await h.storedRecords(page))[h.kSaveKey])._items);
     await page.reload({waitUntil: 'load'});
     await page.bringToFront();
     await h.waitRunning(page);
     assert.deepEqual((await h.stats(page)).currencies, shown, 'the currencies as they were');
     await h.tap(page, h.kMenuStart);
     await h.waitFor(page, h.kGameArea);
-    // The restored board plays on while the page comes up: the coins it has
-    // pushed over the edge since then are counted as collected. (The prizes it
-    // collects first are those that were waiting to be presented, kept in the
-    // save beyond the edge: they were not on the board.)
+    // The restored board plays on while the page comes up: what it has pushed
+    // over the edge since then is counted as collected (coins) or as prizes,
+    // what it has pushed off a side as lost. The prizes it collects first are
+    // those that were waiting to be presented, kept in the save beyond the edge:
+    // they were not on the board.
     const restored = await h.boardItems(page);
     const since = await h.stats(page);
-    assert.equal(restored + since.coinsCollected, items, 'the board holds the items it held');
+    const prizes = Object.values(since.prizes).reduce((sum, n) => sum + n, 0);
+    assert.equal(restored + since.coinsCollected + since.itemsLost + prizes - waiting, items,
+                 `the board holds the items it held (${waiting} waiting; ${JSON.stringify(since)})`);
   } finally {
     await browser.close();
   }
