@@ -94,6 +94,12 @@ export const frames = (page) => page.evaluate(() => Module._sg_frames());
 export const fastForward = (page, n) => page.evaluate((k) => Module._sg_fast_forward(k), n);
 export const stats = async (page) => JSON.parse(await page.evaluate(() => Module.UTF8ToString(Module._sg_stats())));
 export const boardItems = (page) => page.evaluate(() => Module._sg_board_items());
+// The board's items and the --stats line read at one moment: no frame runs
+// between the two.
+export const boardAndStats = async (page) => {
+  const [items, line] = await page.evaluate(() => [Module._sg_board_items(), Module.UTF8ToString(Module._sg_stats())]);
+  return {items, stats: JSON.parse(line)};
+};
 
 // The centre of a live node on the page, {x, y} in CSS pixels, or null.
 export async function centre(page, nodePath) {

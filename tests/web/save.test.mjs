@@ -72,8 +72,7 @@ test('a reload restores the board and the currencies', async () => {
     // what it has pushed off a side as lost. The prizes it collects first are
     // those that were waiting to be presented, kept in the save beyond the edge:
     // they were not on the board.
-    const restored = await h.boardItems(page);
-    const since = await h.stats(page);
+    const {items: restored, stats: since} = await h.boardAndStats(page);
     const prizes = Object.values(since.prizes).reduce((sum, n) => sum + n, 0);
     assert.equal(restored + since.coinsCollected + since.itemsLost + prizes - waiting, items,
                  `the board holds the items it held (${waiting} waiting; ${JSON.stringify(since)})`);
