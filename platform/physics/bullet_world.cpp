@@ -11,6 +11,7 @@ namespace platform::physics_detail {
 
 void BulletWorld::performDiscreteCollisionDetection() {
     auto t0 = std::chrono::steady_clock::now();
+    pairDispatcher_->alert();
     updateAabbs();
     computeOverlappingPairs();
     times.broadphase += msSince(t0);

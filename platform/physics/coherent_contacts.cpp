@@ -6,6 +6,7 @@
 #include <BulletCollision/NarrowPhaseCollision/btVoronoiSimplexSolver.h>
 
 #include <new>
+#include <typeinfo>
 
 #include "platform/physics/face_contacts.h"
 
@@ -45,7 +46,10 @@ struct Apart {
 };
 std::vector<Apart> apartPairs;
 std::vector<int> freeApart;
-btBroadphasePair* currentPair = nullptr;  // the pair the near callback is processing
+thread_local btBroadphasePair* currentPair = nullptr;  // the pair this thread is testing
+
+// Counts go to the thread's own statistics while several threads test.
+CoherenceStats& counts() { return Config::counting ? *Config::counting : Config::stats; }
 
 // A convex pair's contact, tested in full only when the pair has moved relative to
 // itself. The pair holds a manifold only while it touches: most pairs of a heap
@@ -55,7 +59,17 @@ class CoherentConvexAlgorithm : public btActivatingCollisionAlgorithm {
 public:
     CoherentConvexAlgorithm(const btCollisionAlgorithmConstructionInfo& ci, const btCollisionObjectWrapper* a,
                             const btCollisionObjectWrapper* b, btConvexPenetrationDepthSolver* pd)
-        : btActivatingCollisionAlgorithm(ci, a, b), pd_(pd), manifold_(ci.m_manifold), owned_(!ci.m_manifold) {}
+        : btActivatingCollisionAlgorithm(ci, a, b), pd_(pd), manifold_(ci.m_manifold), owned_(!ci.m_manifold) {
+        // Its entry is taken now, while one thread makes algorithms: tests may run
+        // on several at once and the list must not grow under them.
+        if (!freeApart.empty()) {
+            apart_ = freeApart.back();
+            freeApart.pop_back();
+        } else {
+            apart_ = int(apartPairs.size());
+            apartPairs.push_back({0, 0, 0, nullptr});
+        }
+    }
 
     ~CoherentConvexAlgorithm() override {
         if (owned_ && manifold_) m_dispatcher->releaseManifold(manifold_);
@@ -85,14 +99,14 @@ public:
                 } else if (gap_ > 0) {
                     passOver(a, b, gap_ - moved - turn * radiusB_);
                 }
-                ++Config::stats.reused;
+                ++counts().reused;
                 return;
             }
             // Apart by `gap_` when last tested: no point of b has come nearer to a
             // than moved + turn × b's radius since.
             if (gap_ > 0 && moved + turn * radiusB_ < gap_) {
                 passOver(a, b, gap_ - moved - turn * radiusB_);
-                ++Config::stats.reused;
+                ++counts().reused;
                 return;
             }
         }
@@ -100,10 +114,10 @@ public:
         const bool measured = fullTest(a, b, info, out, gap);
         rel_ = rel;
         tested_ = true;
-        ++Config::stats.tests;
+        ++counts().tests;
         gap_ = 0;
         if (manifold_->getNumContacts() == 0 && Config::tolerance > 0) {
-            ++Config::stats.separated;
+            ++counts().separated;
             // Kept a little short of the contact distance so that contacts start in time.
             const btScalar slack = manifold_->getContactBreakingThreshold() + btScalar(0.002);
             gap_ = (measured ? gap : gapBetween(a, b)) - slack;
@@ -136,7 +150,7 @@ private:
         out->setPersistentManifold(manifold_);
         if (Config::faceContacts && faceContacts(a, b, out)) {
             out->refreshContactPoints();
-            ++Config::stats.faces;
+            ++counts().faces;
             return false;
         }
         const bool measured = closestPoints(a, b, out, gap);
@@ -187,15 +201,6 @@ private:
         const int ia = a->getCollisionObject()->getUserIndex(), ib = b->getCollisionObject()->getUserIndex();
         const auto& t = Config::travel;
         if (ia < 0 || ib < 0 || size_t(ia) >= t.size() || size_t(ib) >= t.size()) return;
-        if (apart_ < 0) {
-            if (!freeApart.empty()) {
-                apart_ = freeApart.back();
-                freeApart.pop_back();
-            } else {
-                apart_ = int(apartPairs.size());
-                apartPairs.emplace_back();
-            }
-        }
         apartPairs[size_t(apart_)] = {gap > 0 ? double(gap) + t[size_t(ia)] + t[size_t(ib)] : -1.0, ia, ib, this};
         currentPair->m_internalTmpValue = apart_ + 1;
     }
@@ -243,16 +248,22 @@ CoherentCollisionConfiguration::CoherentCollisionConfiguration()
 
 CoherentCollisionConfiguration::~CoherentCollisionConfiguration() { delete coherent_; }
 
-void CoherentCollisionConfiguration::nearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
-                                                  const btDispatcherInfo& info) {
-    if (const int k = pair.m_internalTmpValue - 1; k >= 0 && size_t(k) < apartPairs.size() && pair.m_algorithm) {
-        const Apart& p = apartPairs[size_t(k)];
-        if (p.owner == pair.m_algorithm && travel[size_t(p.a)] + travel[size_t(p.b)] < p.limit) {
-            ++stats.reused;
-            ++stats.passed;
-            return;
-        }
-    }
+bool CoherentCollisionConfiguration::knownApart(const btBroadphasePair& pair) {
+    const int k = pair.m_internalTmpValue - 1;
+    if (k < 0 || size_t(k) >= apartPairs.size() || !pair.m_algorithm) return false;
+    const Apart& p = apartPairs[size_t(k)];
+    if (p.owner != pair.m_algorithm || travel[size_t(p.a)] + travel[size_t(p.b)] >= p.limit) return false;
+    ++counts().reused;
+    ++counts().passed;
+    return true;
+}
+
+bool CoherentCollisionConfiguration::testsAlone(const btCollisionAlgorithm* algorithm) {
+    return typeid(*algorithm) == typeid(CoherentConvexAlgorithm);
+}
+
+void CoherentCollisionConfiguration::test(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
+                                          const btDispatcherInfo& info) {
     currentPair = &pair;
     btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
     currentPair = nullptr;

@@ -19,6 +19,15 @@ struct CoherenceStats {
     int64_t separated = 0;  // full tests that found the pair apart
     int64_t faces = 0;      // full tests done as a face-on-face touch (face_contacts.h)
     int64_t passed = 0;     // sub-steps a pair apart was passed over unlooked at (of reused)
+
+    CoherenceStats& operator+=(const CoherenceStats& o) {
+        tests += o.tests;
+        reused += o.reused;
+        separated += o.separated;
+        faces += o.faces;
+        passed += o.passed;
+        return *this;
+    }
 };
 
 class CoherentCollisionConfiguration : public btDefaultCollisionConfiguration {
@@ -33,14 +42,26 @@ public:
     static inline float turnTolerance = 0.002f;  // radians
     static inline bool faceContacts = true;  // flat coins on faces found directly
     static inline CoherenceStats stats;
+    // Where a thread counts instead of stats while pairs are tested on several.
+    static inline thread_local CoherenceStats* counting = nullptr;
 
     // How far any point of each body may have moved since the world was made, by
     // the body's slot (its collision object's user index), kept by the world. A
     // pair found apart by a gap is passed over without a look at either body while
     // the two have travelled less than the gap between them.
     static inline std::vector<double> travel;
-    // Bullet's near callback, with the pairs known to be apart passed over.
-    static void nearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info);
+    // A pair found apart whose bodies have not travelled the gap between them
+    // since: nothing to test (counted as passed over).
+    static bool knownApart(const btBroadphasePair& pair);
+    // Whether the pair's algorithm is this configuration's convex one. Its test
+    // reads the two bodies, writes the pair and its own manifold, makes and gives
+    // back manifolds through the dispatcher (at most one of each) and counts into
+    // its thread's statistics: it may run beside other such tests on other
+    // threads.
+    static bool testsAlone(const btCollisionAlgorithm* algorithm);
+    // Bullet's near callback for one pair: its algorithm found or made, its
+    // contact tested.
+    static void test(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info);
     // Forgets the pairs known to be apart and the bodies' slots (a new world).
     static void forget();
 

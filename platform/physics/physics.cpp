@@ -1,11 +1,22 @@
 #include "platform/physics/physics.h"
 
+#include <algorithm>
+#include <thread>
+
 #include "platform/core/frame.h"
 #include "platform/physics/world.h"
 
 namespace platform {
 
 using physics_detail::World;
+
+int defaultContactThreads() {
+#ifdef __EMSCRIPTEN__
+    return 1;
+#else
+    return int(std::clamp(std::thread::hardware_concurrency(), 1u, 2u));
+#endif
+}
 
 void Physics::install() {
     registerLoaders();

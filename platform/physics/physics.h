@@ -18,6 +18,10 @@
 
 namespace platform {
 
+// Two where the machine has two cores or more (more add little: most of a step is
+// the solver's, on one), one in the browser.
+int defaultContactThreads();
+
 struct PhysicsSettings {
     Vec3 gravity{0, -9.81f, 0};
     // Length of one sub-step, seconds.
@@ -60,6 +64,9 @@ struct PhysicsSettings {
     // Rolling and spinning friction of a touching pair act at its deepest contact
     // point only, with the pair's whole share, instead of at each of its points.
     bool oneTurnPointPerPair = true;
+    // Threads testing contacts, the caller's included: the results are the same
+    // to the bit with any number.
+    int contactThreads = defaultContactThreads();
     // Collision-begin: a pair starts touching within 2 mm. A touch then lasts while
     // the pair stays within touchHold, and a pair apart for less than touchGrace
     // seconds touching again continues the same touch: a body pushed along by
@@ -96,6 +103,7 @@ struct PhysicsStats {
     int64_t contactsApart = 0;  // full tests that found the pair apart
     int64_t contactFaces = 0;   // full tests done directly as a face on a face
     int64_t contactsPassed = 0; // sub-steps a pair known to be apart was not looked at (of kept)
+    int64_t contactsShared = 0; // pairs tested on several threads at once (contactThreads)
     // Where the time went, milliseconds since the world was made: Bullet's
     // broadphase, contact tests and solver, and the world's own work
     // around them (following nodes, resting and waking, contact events).

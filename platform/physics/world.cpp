@@ -31,7 +31,7 @@ World::World() {
 
 void World::create() {
     config_ = std::make_unique<CoherentCollisionConfiguration>();
-    dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
+    dispatcher_ = std::make_unique<PairDispatcher>(config_.get());
     broadphase_ = std::make_unique<btDbvtBroadphase>();
     solver_ = std::make_unique<ContactSolver>();
     world_ = std::make_unique<BulletWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
@@ -41,7 +41,6 @@ void World::create() {
     world_->getPairCache()->setOverlapFilterCallback(&pairFilter_);
     CoherentCollisionConfiguration::forget();
     freeSlots_.clear();
-    dispatcher_->setNearCallback(&CoherentCollisionConfiguration::nearCallback);
 }
 
 void World::destroyAll() {
@@ -111,6 +110,7 @@ void World::stepInner(float dt) {
     CoherentCollisionConfiguration::turnTolerance = settings.contactReuseAngle;
     CoherentCollisionConfiguration::faceContacts = settings.faceContacts;
     ContactSolver::oneTurnPointPerPair = settings.oneTurnPointPerPair;
+    dispatcher_->setThreads(settings.contactThreads);
 
     const double h = std::max(1e-4f, settings.subStep);
     accumulator_ += std::max(0.f, dt);
@@ -206,6 +206,7 @@ PhysicsStats World::stats() const {
     s.contactsApart = CoherentCollisionConfiguration::stats.separated;
     s.contactFaces = CoherentCollisionConfiguration::stats.faces;
     s.contactsPassed = CoherentCollisionConfiguration::stats.passed;
+    s.contactsShared = dispatcher_ ? dispatcher_->shared() : 0;
     if (world_) s.times = world_->times;
     s.times.world = worldMs_;
     return s;

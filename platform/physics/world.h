@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/physics/collider.h"
+#include "platform/physics/pair_dispatcher.h"
 #include "platform/physics/physics.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/scene/node.h"
@@ -27,7 +28,9 @@ namespace platform::physics_detail {
 // bodies and their contacts are solved as one group.
 class BulletWorld : public btDiscreteDynamicsWorld {
 public:
-    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+    BulletWorld(PairDispatcher* dispatcher, btBroadphaseInterface* broadphase, btConstraintSolver* solver,
+                btCollisionConfiguration* config)
+        : btDiscreteDynamicsWorld(dispatcher, broadphase, solver, config), pairDispatcher_(dispatcher) {}
     void dropPredictiveContacts() { releasePredictiveContacts(); }
 
     // Time spent in each phase (milliseconds).
@@ -39,6 +42,7 @@ protected:
     void solveConstraints(btContactSolverInfo& info) override;
 
 private:
+    PairDispatcher* pairDispatcher_;
     std::vector<btCollisionObject*> moving_;
     std::vector<btPersistentManifold*> touching_;
 };
@@ -190,7 +194,7 @@ private:
     void deliverEvents();
 
     std::unique_ptr<btCollisionConfiguration> config_;
-    std::unique_ptr<btCollisionDispatcher> dispatcher_;
+    std::unique_ptr<PairDispatcher> dispatcher_;
     std::unique_ptr<btBroadphaseInterface> broadphase_;
     std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
     std::unique_ptr<BulletWorld> world_;

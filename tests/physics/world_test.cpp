@@ -70,15 +70,19 @@ TEST_F(PhysicsTest, TimeScaleZeroStopsTheWorldAndAHalfScaleHalvesTheSubSteps) {
     EXPECT_LT(b->position().y, y0);
 }
 
+// Run again, or with its contacts tested on several threads, a scene moves the
+// same to the bit: a heap of coins poured onto a floor, some thrown.
 TEST_F(PhysicsTest, SameSceneAndCallsGiveTheSameMotion) {
-    auto run = [this] {
+    auto run = [this](int threads, int64_t* shared) {
         SetUp();
+        Physics::settings().contactThreads = threads;
         floor();
         std::vector<NodePtr> coins;
-        for (int i = 0; i < 40; ++i)
-            coins.push_back(coin("c" + std::to_string(i), {(i % 5) * 0.13f - 0.3f, 0.5f + i * 0.09f, (i % 3) * 0.1f}));
-        for (int i = 0; i < 40; i += 7) coins[i]->getComponent<Rigidbody>()->addVelocityChange({0.5f, 2, 1});
+        for (int i = 0; i < 120; ++i)
+            coins.push_back(coin("c", {(i % 6) * 0.13f - 0.3f, 0.5f + i * 0.06f, (i % 4) * 0.1f}));
+        for (int i = 0; i < 120; i += 7) coins[i]->getComponent<Rigidbody>()->addVelocityChange({0.5f, 2, 1});
         frames(150);
+        *shared = Physics::stats().contactsShared;
         std::vector<float> out;
         for (auto& c : coins) {
             const Vec3 p = c->position();
@@ -87,10 +91,17 @@ TEST_F(PhysicsTest, SameSceneAndCallsGiveTheSameMotion) {
         }
         return out;
     };
-    const auto a = run();
-    const auto b = run();
-    ASSERT_EQ(a.size(), b.size());
-    for (size_t i = 0; i < a.size(); ++i) ASSERT_EQ(a[i], b[i]) << "value " << i;
+    int64_t shared = 0;
+    const auto reference = run(1, &shared);
+    EXPECT_EQ(shared, 0);
+    for (const int threads : {1, 2, 3}) {
+        const auto again = run(threads, &shared);
+        if (threads > 1) {
+            EXPECT_GT(shared, 0) << threads << " threads: no pair was tested beside another";
+        }
+        ASSERT_EQ(again.size(), reference.size());
+        for (size_t i = 0; i < again.size(); ++i) ASSERT_EQ(again[i], reference[i]) << threads << " threads, value " << i;
+    }
 }
 
 TEST_F(PhysicsTest, VelocityChangesIgnoreMassAndApplyAtTheNextFrame) {
