@@ -208,6 +208,7 @@ void run(benchmark::State& state, bool firing, int extra, bool everyGeneral = fa
         state.counters["kept"] = delta([](const S& s) { return s.contactsKept; });
         state.counters["passed"] = delta([](const S& s) { return s.contactsPassed; });
         state.counters["apart"] = delta([](const S& s) { return s.contactsApart; });
+        state.counters["shared"] = delta([](const S& s) { return s.contactsShared; });
         state.counters["wakes"] = delta([](const S& s) {
             const S::Wakes& w = s.wakes;
             return w.kinematic + w.pressed + w.slid + w.approached + w.released + w.code;

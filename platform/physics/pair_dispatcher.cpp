@@ -11,8 +11,6 @@ namespace {
 
 using Config = CoherentCollisionConfiguration;
 
-// Fewer pairs than this are not worth waking the helpers for.
-constexpr size_t minAlone = 64;
 // Pairs per piece of work handed out: tests differ a hundredfold in cost (a
 // contact kept costs little, a full test much), so pieces are small.
 constexpr int pairsPerPiece = 16;
@@ -38,7 +36,7 @@ void PairDispatcher::dispatchAllCollisionPairs(btOverlappingPairCache* pairs, co
         if (alone) alone_.push_back(int(visits_.size()));
         visits_.push_back({&pair, alone});
     }
-    sharedLast_ = alone_.size() >= minAlone;
+    sharedLast_ = helped && alone_.size() >= size_t(std::max(1, sharedAtLeast_));
     if (sharedLast_) testAlone(info);
     for (Visit& v : visits_) {
         if (!v.alone || !sharedLast_) {

@@ -22,8 +22,12 @@ class PairDispatcher : public btCollisionDispatcher {
 public:
     explicit PairDispatcher(btCollisionConfiguration* config) : btCollisionDispatcher(config) {}
 
-    // Threads testing contacts, the caller's included (at least 1).
-    void setThreads(int threads) { helpers_.resize(threads - 1); }
+    // Threads testing contacts, the caller's included (at least 1), and the
+    // fewest pairs to test in a sub-step for which the helpers are used.
+    void setThreads(int threads, int sharedAtLeast) {
+        helpers_.resize(threads - 1);
+        sharedAtLeast_ = sharedAtLeast;
+    }
     // Pairs tested on several threads at once, since the dispatcher was made.
     int64_t shared() const { return shared_; }
     // The contact tests are coming (the broadphase is about to run): the helpers
@@ -62,6 +66,7 @@ private:
     std::vector<LaneStats> laneStats_;
     int64_t shared_ = 0;
     bool sharedLast_ = false;
+    int sharedAtLeast_ = 1;
     std::mutex pool_;  // the manifold pool, while the helpers test
     HelperThreads helpers_;
     // The visit a thread is testing while the helpers are at work.

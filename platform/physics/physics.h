@@ -19,7 +19,7 @@
 namespace platform {
 
 // Two where the machine has two cores or more (more add little: most of a step is
-// the solver's, on one), one in the browser.
+// the solver's, on one thread), one in the browser.
 int defaultContactThreads();
 
 struct PhysicsSettings {
@@ -67,6 +67,11 @@ struct PhysicsSettings {
     // Threads testing contacts, the caller's included: the results are the same
     // to the bit with any number.
     int contactThreads = defaultContactThreads();
+    // ... used in a sub-step with at least this many pairs to test. Waking a
+    // helper and handing it contacts costs the caller's thread, and the solver
+    // then reads contact points written on another core: a board with some 400
+    // pairs to test a sub-step comes out slower, one with 700 or more faster.
+    int sharedContactsAtLeast = 500;
     // Collision-begin: a pair starts touching within 2 mm. A touch then lasts while
     // the pair stays within touchHold, and a pair apart for less than touchGrace
     // seconds touching again continues the same touch: a body pushed along by

@@ -110,7 +110,7 @@ void World::stepInner(float dt) {
     CoherentCollisionConfiguration::turnTolerance = settings.contactReuseAngle;
     CoherentCollisionConfiguration::faceContacts = settings.faceContacts;
     ContactSolver::oneTurnPointPerPair = settings.oneTurnPointPerPair;
-    dispatcher_->setThreads(settings.contactThreads);
+    dispatcher_->setThreads(settings.contactThreads, settings.sharedContactsAtLeast);
 
     const double h = std::max(1e-4f, settings.subStep);
     accumulator_ += std::max(0.f, dt);

@@ -76,6 +76,7 @@ TEST_F(PhysicsTest, SameSceneAndCallsGiveTheSameMotion) {
     auto run = [this](int threads, int64_t* shared) {
         SetUp();
         Physics::settings().contactThreads = threads;
+        Physics::settings().sharedContactsAtLeast = 16;
         floor();
         std::vector<NodePtr> coins;
         for (int i = 0; i < 120; ++i)
