@@ -31,8 +31,13 @@ void PairDispatcher::dispatchAllCollisionPairs(btOverlappingPairCache* pairs, co
         const auto* a = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
         const auto* b = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
         if (!needsCollision(a, b)) continue;
+        if (!helped) {
+            // One thread (the browser): Bullet's walk, tested as it goes.
+            Config::test(pair, *this, info);
+            continue;
+        }
         // A new pair's algorithm is made on the caller's thread, in the walk.
-        const bool alone = helped && pair.m_algorithm && Config::testsAlone(pair.m_algorithm);
+        const bool alone = pair.m_algorithm && Config::testsAlone(pair.m_algorithm);
         if (alone) alone_.push_back(int(visits_.size()));
         visits_.push_back({&pair, alone});
     }
